@@ -1,0 +1,48 @@
+// Sees every message box a test provokes, keeps what it said and answers it
+// with a real click, from the box's own event loop.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+class BoxWatcher : public QObject
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+        bool blocksMainWindow;
+    };
+    using Answer = std::function<void(QMessageBox *)>;
+
+    BoxWatcher();
+    ~BoxWatcher() override;
+
+    // Answers for the next boxes, in order of appearance.
+    void answer(Answer answer);
+    void press(QMessageBox::StandardButton button);
+
+    static void click(QMessageBox *box, QMessageBox::StandardButton button);
+
+    QList<Box> seen;
+    // Questions that came with no answer waiting; they were closed with their escape button.
+    int unanswered = 0;
+    int pendingAnswers() const { return int(answers.size()); }
+
+    // The texts of the boxes seen since the last call.
+    QStringList takeTexts();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::deque<Answer> answers;
+};

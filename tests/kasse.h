@@ -1,0 +1,56 @@
+// The real window at the cashier's hands: a fresh TForm1 from its stored
+// layout, fields typed into and buttons clicked as a person would.
+#pragma once
+
+#include "boxwatcher.h"
+#include "UnitKulissenhof.h"
+
+#include <QApplication>
+#include <QTest>
+
+class Kasse
+{
+public:
+    Kasse();
+    ~Kasse();
+
+    Kasse(const Kasse &) = delete;
+    Kasse &operator=(const Kasse &) = delete;
+
+    static void enter(TEdit *field, const QString &text);
+    static void click(QAbstractButton *button);
+
+    // Each fills the command's fields, clicks its button and returns the
+    // texts of the boxes it showed (info boxes are closed with OK).
+    QStringList verkaufen(const QString &reihe, const QString &platz, const QString &name = QString());
+    QStringList stornieren(const QString &reihe, const QString &platz);
+    QStringList besitzerAnzeigen(const QString &reihe, const QString &platz);
+    QStringList neueVorstellung(QMessageBox::StandardButton answer);
+    QString gesamteinnahmenAnzeigen();
+
+    // What the window and the unit hold, for comparing before and after.
+    struct Stand
+    {
+        QStringList zellen;
+        QList<QByteArray> namen;
+        int einnahmen;
+        QString einnahmenText;
+        friend bool operator==(const Stand &, const Stand &) = default;
+    };
+    Stand stand() const;
+
+    TForm1 *form;
+    BoxWatcher boxes;
+};
+
+// Like QTEST_MAIN, with the platform layer's application object as the program has it.
+#define KASSE_TEST_MAIN(TestObject)                                                                \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QApplication qt(argc, argv);                                                               \
+        TApplication application;                                                                  \
+        Application = &application;                                                                \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

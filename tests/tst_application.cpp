@@ -1,0 +1,223 @@
+#include "kasse.h"
+#include "vcl/winmain.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <stdexcept>
+
+// A form whose one button throws what the test asks for.
+class TWerfenForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit TWerfenForm(TComponent *Owner) : TForm(Owner), cmdWerfen(new TButton(this))
+    {
+        cmdWerfen->setText(QStringLiteral("Werfen"));
+        cmdWerfen->setOnClick(QStringLiteral("cmdWerfenClick"));
+        resize(200, 100);
+    }
+
+    TButton *cmdWerfen;
+    QString art;
+    int aufrufe = 0;
+
+public slots:
+    void cmdWerfenClick(TObject *Sender)
+    {
+        QCOMPARE(Sender, cmdWerfen);
+        ++aufrufe;
+        if (art == "Exception")
+            throw Exception(QStringLiteral("Kaputt"));
+        if (art == "EConvertError")
+            StrToInt(QStringLiteral("abc"));
+        if (art == "std::exception")
+            throw std::runtime_error("kaputt");
+        if (art == "int")
+            throw 42;
+    }
+};
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorBoxAddsFullStop_data();
+    void errorBoxAddsFullStop();
+    void exceptionInHandlerReachesErrorBox_data();
+    void exceptionInHandlerReachesErrorBox();
+    void questionBoxAnswers_data();
+    void questionBoxAnswers();
+    void questionBoxBlocksNoWindow();
+    void closingTheWindowEndsWinMain();
+    void closingTheWindowWhileQuestionIsOpen();
+    void cleanup();
+};
+
+void TestApplication::cleanup()
+{
+    QTRY_VERIFY(std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                             [](QWidget *w) { return w->isVisible(); }));
+}
+
+void TestApplication::errorBoxAddsFullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain text gets a full stop") << "Fehler" << "Fehler.";
+    QTest::newRow("ends in a digit") << "Zahl 5" << "Zahl 5.";
+    QTest::newRow("ends in a question mark") << "Wirklich?" << "Wirklich?.";
+    QTest::newRow("ends in a slash") << "a/" << "a/.";
+    QTest::newRow("full stop kept") << "Fehler." << "Fehler.";
+    QTest::newRow("exclamation mark kept") << "Fehler!" << "Fehler!";
+    QTest::newRow("blank at the end kept") << "Fehler " << "Fehler ";
+    QTest::newRow("closing parenthesis kept") << "Wert (5)" << "Wert (5)";
+    QTest::newRow("hyphen kept") << "Ende-" << "Ende-";
+    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("umlaut gets a full stop") << "Größe" << "Größe.";
+}
+
+void TestApplication::errorBoxAddsFullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+
+    BoxWatcher boxes;
+    const Exception exception(message);
+    Application->ShowException(&exception);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    const BoxWatcher::Box box = boxes.seen.first();
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.title, Application->Title());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QVERIFY(box.blocksMainWindow);
+}
+
+void TestApplication::exceptionInHandlerReachesErrorBox_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Exception") << "Exception" << "Kaputt.";
+    QTest::newRow("EConvertError") << "EConvertError" << "'abc' ist kein gültiger Integerwert.";
+    QTest::newRow("std::exception becomes an empty message") << "std::exception" << "";
+    QTest::newRow("int becomes an empty message") << "int" << "";
+}
+
+void TestApplication::exceptionInHandlerReachesErrorBox()
+{
+    QFETCH(QString, art);
+    QFETCH(QString, shown);
+
+    TWerfenForm *form = nullptr;
+    Application->CreateForm(&form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    BoxWatcher boxes;
+
+    form->art = art;
+    Kasse::click(form->cmdWerfen);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().text, shown);
+    QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
+
+    // The program goes on: the window is still there and takes the next click.
+    QVERIFY(form->isVisible());
+    form->art.clear();
+    Kasse::click(form->cmdWerfen);
+    QCOMPARE(form->aufrufe, 2);
+    QCOMPARE(boxes.seen.size(), 1);
+    delete form;
+}
+
+void TestApplication::questionBoxAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Ja") << int(QMessageBox::Yes) << IDYES;
+    QTest::newRow("Nein") << int(QMessageBox::No) << IDNO;
+    QTest::newRow("closed counts as Nein") << int(QMessageBox::NoButton) << IDNO;
+}
+
+void TestApplication::questionBoxAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(int, result);
+
+    BoxWatcher boxes;
+    boxes.answer([answer](QMessageBox *box) {
+        if (answer == QMessageBox::NoButton)
+            box->close();
+        else
+            BoxWatcher::click(box, QMessageBox::StandardButton(answer));
+    });
+    QCOMPARE(MessageBoxA(nullptr, "Wirklich löschen?", "Frage", MB_YESNO), result);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    const BoxWatcher::Box box = boxes.seen.first();
+    QCOMPARE(box.title, "Frage");
+    QCOMPARE(box.text, "Wirklich löschen?");
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, (QStringList{"&Ja", "&Nein"}));
+    QVERIFY(!box.blocksMainWindow);
+}
+
+void TestApplication::questionBoxBlocksNoWindow()
+{
+    TWerfenForm *form = nullptr;
+    Application->CreateForm(&form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    BoxWatcher boxes;
+
+    boxes.answer([form](QMessageBox *box) {
+        QVERIFY(!QApplication::activeModalWidget());
+        Kasse::click(form->cmdWerfen);
+        QCOMPARE(form->aufrufe, 1);
+        BoxWatcher::click(box, QMessageBox::No);
+    });
+    QCOMPARE(MessageBoxA(nullptr, "Frage?", "Frage", MB_YESNO), IDNO);
+    QCOMPARE(form->aufrufe, 1);
+    delete form;
+}
+
+void TestApplication::closingTheWindowEndsWinMain()
+{
+    QTimer::singleShot(0, [] { Form1->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(!Form1->isVisible());
+    delete Form1;
+    Form1 = nullptr;
+}
+
+void TestApplication::closingTheWindowWhileQuestionIsOpen()
+{
+    gesamteinnahmen = 30;
+    BoxWatcher boxes;
+    boxes.answer([](QMessageBox *) { Form1->close(); });
+    QTimer::singleShot(0, [] { Kasse::click(Form1->cmdNeueVorstellung); });
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    QVERIFY(clock.elapsed() < 1000);
+
+    // The question went unanswered, which is not "Ja": nothing was reset.
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().title, "Frage");
+    QCOMPARE(gesamteinnahmen, 30);
+    delete Form1;
+    Form1 = nullptr;
+}
+
+KASSE_TEST_MAIN(TestApplication)
+#include "tst_application.moc"

@@ -1,0 +1,398 @@
+#include "kasse.h"
+
+class TestBoxOffice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void saleAndCancellationByZone_data();
+    void saleAndCancellationByZone();
+    void saleShowsOneBoxAndMarksTheSeat();
+    void soldSeatIsRefused();
+    void freeSeatIsRefused_data();
+    void freeSeatIsRefused();
+    void seatsThatDoNotExistAreRefused_data();
+    void seatsThatDoNotExistAreRefused();
+    void conversionErrorsChangeNothing_data();
+    void conversionErrorsChangeNothing();
+
+    void takingsFollowSalesAndCancellations();
+    void takingsLabelIsWrittenOnlyOnRequest();
+    void resellingAfterCancellation();
+    void everySeatSoldAndCancelledLeavesZero();
+
+    void ownerNamesComeBackAsTyped_data();
+    void ownerNamesComeBackAsTyped();
+    void ownerNameIsNotMarkup();
+
+    void newPerformanceNo();
+    void newPerformanceYes();
+    void newPerformanceWithNothingSold();
+    void seatSoldWhileQuestionIsOpen();
+
+private:
+    void sell(Kasse &kasse, int reihe, int platz, const QString &name = QStringLiteral("Anna"));
+};
+
+namespace {
+
+const QString nochNichtVerkauft = QStringLiteral("Das Platz ist noch nicht verkauft.");
+const QString bereitsVerkauft = QStringLiteral("Der Platz wurde bereits verkauft.");
+const QString falscheReihe = QStringLiteral("Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.");
+const QString falscherPlatz = QStringLiteral("Diesen Platz gibt es nicht. Gültig sind die Plätze 1 bis 10.");
+const QString frage = QStringLiteral("Achtung! Dadurch werden alle Daten zurückgesetzt! OK?");
+
+QString keinInteger(const QString &text)
+{
+    return QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text);
+}
+
+} // namespace
+
+void TestBoxOffice::cleanup()
+{
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+void TestBoxOffice::sell(Kasse &kasse, int reihe, int platz, const QString &name)
+{
+    const QStringList texts = kasse.verkaufen(QString::number(reihe), QString::number(platz), name);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith("Karte eingebucht."), qPrintable(texts.first()));
+}
+
+void TestBoxOffice::saleAndCancellationByZone_data()
+{
+    QTest::addColumn<int>("reihe");
+    QTest::addColumn<int>("preis");
+
+    QTest::newRow("row 1 is zone 1") << 1 << 30;
+    QTest::newRow("row 6 is zone 1") << 6 << 30;
+    QTest::newRow("row 7 is zone 2") << 7 << 20;
+    QTest::newRow("row 12 is zone 2") << 12 << 20;
+    QTest::newRow("row 13 is zone 3") << 13 << 10;
+    QTest::newRow("row 18 is zone 3") << 18 << 10;
+}
+
+void TestBoxOffice::saleAndCancellationByZone()
+{
+    QFETCH(int, reihe);
+    QFETCH(int, preis);
+    Kasse kasse;
+
+    QCOMPARE(kasse.verkaufen(QString::number(reihe), "4", "Anna"),
+             QStringList{QStringLiteral("Karte eingebucht. Dies kostet %1 EUR.").arg(preis)});
+    QCOMPARE(gesamteinnahmen, preis);
+    QCOMPARE(kasse.form->StringGrid1->Cells(4, reihe), "X");
+
+    QCOMPARE(kasse.stornieren(QString::number(reihe), "4"),
+             QStringList{QStringLiteral("Karte storniert. %1EUR werden zurückgegeben.").arg(preis)});
+    QCOMPARE(gesamteinnahmen, 0);
+    QCOMPARE(kasse.form->StringGrid1->Cells(4, reihe), "");
+}
+
+void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
+{
+    Kasse kasse;
+    QString cellWhileBoxOpen;
+    int takingsWhileBoxOpen = -1;
+    kasse.boxes.answer([&](QMessageBox *box) {
+        // Charged and marked only once the price message is closed.
+        cellWhileBoxOpen = kasse.form->StringGrid1->Cells(3, 2);
+        takingsWhileBoxOpen = gesamteinnahmen;
+        BoxWatcher::click(box, QMessageBox::Ok);
+    });
+    kasse.enter(kasse.form->Edit1, "2");
+    kasse.enter(kasse.form->Edit2, "3");
+    kasse.enter(kasse.form->txtName, "Anna");
+    Kasse::click(kasse.form->cmdPlatzVerkaufen);
+
+    QCOMPARE(kasse.boxes.seen.size(), 1);
+    const BoxWatcher::Box box = kasse.boxes.seen.first();
+    QCOMPARE(box.text, "Karte eingebucht. Dies kostet 30 EUR.");
+    QCOMPARE(box.title, Application->Title());
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QVERIFY(box.blocksMainWindow);
+
+    QCOMPARE(cellWhileBoxOpen, "");
+    QCOMPARE(takingsWhileBoxOpen, 0);
+    QCOMPARE(kasse.stand().zellen.count("X"), 1);
+    QCOMPARE(kasse.form->StringGrid1->Cells(3, 2), "X");
+    QCOMPARE(besitzer[2][1], AnsiString("Anna"));
+    QCOMPARE(gesamteinnahmen, 30);
+}
+
+void TestBoxOffice::soldSeatIsRefused()
+{
+    Kasse kasse;
+    sell(kasse, 5, 5, "Anna");
+    const Kasse::Stand before = kasse.stand();
+
+    QCOMPARE(kasse.verkaufen("5", "5", "Bernd"), QStringList{bereitsVerkauft});
+    QCOMPARE(kasse.stand(), before);
+    QCOMPARE(kasse.besitzerAnzeigen("5", "5"), QStringList{"Dieser Platz gehört Anna"});
+}
+
+void TestBoxOffice::freeSeatIsRefused_data()
+{
+    QTest::addColumn<bool>("stornieren");
+    QTest::addColumn<bool>("vorherVerkauft");
+
+    QTest::newRow("cancel a free seat") << true << false;
+    QTest::newRow("cancel a cancelled seat") << true << true;
+    QTest::newRow("owner of a free seat") << false << false;
+    QTest::newRow("owner of a cancelled seat") << false << true;
+}
+
+void TestBoxOffice::freeSeatIsRefused()
+{
+    QFETCH(bool, stornieren);
+    QFETCH(bool, vorherVerkauft);
+    Kasse kasse;
+    if (vorherVerkauft) {
+        sell(kasse, 9, 2);
+        QCOMPARE(kasse.stornieren("9", "2").size(), 1);
+    }
+    const Kasse::Stand before = kasse.stand();
+
+    const QStringList texts = stornieren ? kasse.stornieren("9", "2") : kasse.besitzerAnzeigen("9", "2");
+    QCOMPARE(texts, QStringList{nochNichtVerkauft});
+    QCOMPARE(kasse.stand(), before);
+}
+
+void TestBoxOffice::seatsThatDoNotExistAreRefused_data()
+{
+    QTest::addColumn<QString>("reihe");
+    QTest::addColumn<QString>("platz");
+    QTest::addColumn<QString>("meldung");
+
+    QTest::newRow("row 0") << "0" << "1" << falscheReihe;
+    QTest::newRow("row -1") << "-1" << "1" << falscheReihe;
+    QTest::newRow("row 19") << "19" << "1" << falscheReihe;
+    QTest::newRow("row 2147483647") << "2147483647" << "1" << falscheReihe;
+    QTest::newRow("row -2147483648") << "-2147483648" << "1" << falscheReihe;
+    QTest::newRow("row $13 is 19") << "$13" << "1" << falscheReihe;
+    QTest::newRow("row $FFFFFFFF is -1") << "$FFFFFFFF" << "1" << falscheReihe;
+    QTest::newRow("seat 0") << "1" << "0" << falscherPlatz;
+    QTest::newRow("seat -1") << "18" << "-1" << falscherPlatz;
+    QTest::newRow("seat 11") << "1" << "11" << falscherPlatz;
+    QTest::newRow("seat 2147483647") << "1" << "2147483647" << falscherPlatz;
+    QTest::newRow("seat 0xB is 11") << "1" << "0xB" << falscherPlatz;
+    QTest::newRow("row tested first") << "19" << "11" << falscheReihe;
+}
+
+void TestBoxOffice::seatsThatDoNotExistAreRefused()
+{
+    QFETCH(QString, reihe);
+    QFETCH(QString, platz);
+    QFETCH(QString, meldung);
+    Kasse kasse;
+    sell(kasse, 1, 1);
+    const Kasse::Stand before = kasse.stand();
+
+    QCOMPARE(kasse.verkaufen(reihe, platz, "Eve"), QStringList{meldung});
+    QCOMPARE(kasse.stornieren(reihe, platz), QStringList{meldung});
+    QCOMPARE(kasse.besitzerAnzeigen(reihe, platz), QStringList{meldung});
+    QCOMPARE(kasse.stand(), before);
+}
+
+void TestBoxOffice::conversionErrorsChangeNothing_data()
+{
+    QTest::addColumn<QString>("reihe");
+    QTest::addColumn<QString>("platz");
+    QTest::addColumn<QString>("meldung");
+
+    QTest::newRow("all empty") << "" << "" << keinInteger("");
+    QTest::newRow("row letters") << "abc" << "3" << keinInteger("abc");
+    QTest::newRow("row bad, seat bad too") << "x" << "y" << keinInteger("x");
+    QTest::newRow("row good, seat letters") << "3" << "drei" << keinInteger("drei");
+    QTest::newRow("row good, seat empty") << "3" << "" << keinInteger("");
+    QTest::newRow("trailing space") << "3 " << "3" << keinInteger("3 ");
+    QTest::newRow("overflow") << "99999999999" << "3" << keinInteger("99999999999");
+}
+
+void TestBoxOffice::conversionErrorsChangeNothing()
+{
+    QFETCH(QString, reihe);
+    QFETCH(QString, platz);
+    QFETCH(QString, meldung);
+    Kasse kasse;
+    sell(kasse, 3, 3);
+    const Kasse::Stand before = kasse.stand();
+
+    for (const QStringList &texts : {kasse.verkaufen(reihe, platz, "Eve"), kasse.stornieren(reihe, platz),
+                                     kasse.besitzerAnzeigen(reihe, platz)}) {
+        QCOMPARE(texts, QStringList{meldung});
+    }
+    QCOMPARE(kasse.stand(), before);
+    QVERIFY(kasse.form->isVisible());
+}
+
+void TestBoxOffice::takingsFollowSalesAndCancellations()
+{
+    Kasse kasse;
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
+    sell(kasse, 1, 1);
+    sell(kasse, 7, 1);
+    sell(kasse, 13, 1);
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 60 EUR");
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 60 EUR");
+    QCOMPARE(kasse.stornieren("7", "1").size(), 1);
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 40 EUR");
+
+    // The label starts at x 260 and grows to show the whole text.
+    TLabel *label = kasse.form->lblGesamteinnahmen;
+    QCOMPARE(label->x(), 260);
+    QCOMPARE(label->y(), 458);
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+void TestBoxOffice::takingsLabelIsWrittenOnlyOnRequest()
+{
+    Kasse kasse;
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
+    sell(kasse, 2, 2);
+    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 0 EUR");
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 30 EUR");
+    QCOMPARE(kasse.stornieren("2", "2").size(), 1);
+    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 30 EUR");
+    sell(kasse, 8, 8);
+    kasse.neueVorstellung(QMessageBox::Yes);
+    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 30 EUR");
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
+}
+
+void TestBoxOffice::resellingAfterCancellation()
+{
+    Kasse kasse;
+    sell(kasse, 10, 6, "Anna");
+    QCOMPARE(kasse.stornieren("10", "6").size(), 1);
+    QCOMPARE(besitzer[5][9], AnsiString("Anna")); // kept, but no longer shown
+    sell(kasse, 10, 6, "Bernd");
+    QCOMPARE(gesamteinnahmen, 20);
+    QCOMPARE(kasse.besitzerAnzeigen("10", "6"), QStringList{"Dieser Platz gehört Bernd"});
+}
+
+void TestBoxOffice::everySeatSoldAndCancelledLeavesZero()
+{
+    Kasse kasse;
+    int erwartet = 0;
+    for (int reihe = 1; reihe <= 18; ++reihe) {
+        for (int platz = 1; platz <= 10; ++platz) {
+            sell(kasse, reihe, platz, QStringLiteral("R%1P%2").arg(reihe).arg(platz));
+            erwartet += reihe <= 6 ? 30 : reihe <= 12 ? 20 : 10;
+        }
+    }
+    QCOMPARE(gesamteinnahmen, erwartet);
+    QCOMPARE(kasse.stand().zellen.count("X"), 180);
+    QCOMPARE(kasse.besitzerAnzeigen("18", "10"), QStringList{"Dieser Platz gehört R18P10"});
+
+    for (int reihe = 1; reihe <= 18; ++reihe)
+        for (int platz = 1; platz <= 10; ++platz)
+            QCOMPARE(kasse.stornieren(QString::number(reihe), QString::number(platz)).size(), 1);
+    QCOMPARE(gesamteinnahmen, 0);
+    QCOMPARE(kasse.stand().zellen.count("X"), 0);
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
+}
+
+void TestBoxOffice::ownerNamesComeBackAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain") << QStringLiteral("Anna Schmidt");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("umlauts and sharp s") << QStringLiteral("Jürgen Größe");
+    QTest::newRow("Polish") << QStringLiteral("Łucja Wąż");
+    QTest::newRow("Greek") << QStringLiteral("Αθηνά Παππά");
+    QTest::newRow("CJK") << QStringLiteral("山田太郎");
+    QTest::newRow("emoji") << QStringLiteral("Theo 🎭🎟️");
+    QTest::newRow("100000 characters") << QString(100000, u'ä');
+}
+
+void TestBoxOffice::ownerNamesComeBackAsTyped()
+{
+    QFETCH(QString, name);
+    Kasse kasse;
+    sell(kasse, 4, 7, name);
+    QCOMPARE(UnicodeString(besitzer[6][3]), name);
+    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{"Dieser Platz gehört " + name});
+}
+
+void TestBoxOffice::ownerNameIsNotMarkup()
+{
+    Kasse kasse;
+    sell(kasse, 1, 2, "<b>Bold</b> &amp;");
+    kasse.besitzerAnzeigen("1", "2");
+    QMessageBox *shown = nullptr;
+    kasse.boxes.answer([&](QMessageBox *box) {
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        shown = box;
+        BoxWatcher::click(box, QMessageBox::Ok);
+    });
+    QCOMPARE(kasse.besitzerAnzeigen("1", "2"), QStringList{"Dieser Platz gehört <b>Bold</b> &amp;"});
+    QVERIFY(shown);
+}
+
+void TestBoxOffice::newPerformanceNo()
+{
+    Kasse kasse;
+    sell(kasse, 1, 1, "Anna");
+    sell(kasse, 18, 10, "Bernd");
+    const Kasse::Stand before = kasse.stand();
+
+    QCOMPARE(kasse.neueVorstellung(QMessageBox::No), QStringList{frage});
+    QCOMPARE(kasse.stand(), before);
+}
+
+void TestBoxOffice::newPerformanceYes()
+{
+    Kasse kasse;
+    sell(kasse, 1, 1, "Anna");
+    sell(kasse, 12, 5, "Bernd");
+    sell(kasse, 18, 10, "Clara");
+    kasse.gesamteinnahmenAnzeigen();
+
+    QCOMPARE(kasse.neueVorstellung(QMessageBox::Yes), QStringList{frage});
+    const Kasse::Stand stand = kasse.stand();
+    QVERIFY(std::all_of(stand.zellen.cbegin(), stand.zellen.cend(), [](const QString &c) { return c.isEmpty(); }));
+    QVERIFY(std::all_of(stand.namen.cbegin(), stand.namen.cend(), [](const QByteArray &n) { return n.isEmpty(); }));
+    QCOMPARE(gesamteinnahmen, 0);
+    for (int reihe = 1; reihe <= 18; ++reihe)
+        for (int platz = 1; platz <= 10; ++platz)
+            QCOMPARE(kasse.besitzerAnzeigen(QString::number(reihe), QString::number(platz)), QStringList{nochNichtVerkauft});
+    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 60 EUR");
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
+}
+
+void TestBoxOffice::newPerformanceWithNothingSold()
+{
+    Kasse kasse;
+    const Kasse::Stand before = kasse.stand();
+    QCOMPARE(kasse.neueVorstellung(QMessageBox::Yes), QStringList{frage});
+    QCOMPARE(kasse.stand(), before);
+}
+
+void TestBoxOffice::seatSoldWhileQuestionIsOpen()
+{
+    Kasse kasse;
+    QStringList whileOpen;
+    kasse.boxes.answer([&](QMessageBox *question) {
+        // The question blocks no window: a sale goes through at once.
+        QCOMPARE(kasse.boxes.takeTexts(), QStringList{frage});
+        sell(kasse, 7, 7, "Dora");
+        whileOpen << kasse.form->StringGrid1->Cells(7, 7) << QString::number(gesamteinnahmen);
+        BoxWatcher::click(question, QMessageBox::Yes);
+    });
+    Kasse::click(kasse.form->cmdNeueVorstellung);
+
+    QCOMPARE(whileOpen, (QStringList{"X", "20"}));
+    QCOMPARE(kasse.form->StringGrid1->Cells(7, 7), "");
+    QCOMPARE(besitzer[6][6], AnsiString());
+    QCOMPARE(gesamteinnahmen, 0);
+}
+
+KASSE_TEST_MAIN(TestBoxOffice)
+#include "tst_boxoffice.moc"

@@ -1,0 +1,240 @@
+#include "kasse.h"
+
+#include <QScrollBar>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void window();
+    void controls_data();
+    void controls();
+    void resizeKeepsEveryControl();
+    void everythingStartsEmpty();
+    void grid();
+    void typingIntoTheGridChangesNothing();
+    void tabOrderAndFocus();
+    void everyButtonReachesItsHandler();
+};
+
+void TestMainWindow::window()
+{
+    Kasse kasse;
+    TForm1 *form = kasse.form;
+    QCOMPARE(form->objectName(), "Form1");
+    QCOMPARE(form->windowTitle(), "Kulissenhof");
+    QCOMPARE(form->size(), QSize(413, 485));
+    QCOMPARE(form->font().family(), "Tahoma");
+    QCOMPARE(form->font().pointSize(), 8);
+    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(Application->MainForm(), form);
+}
+
+void TestMainWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    const auto row = [](const char *name, const char *cls, const char *parent, QRect geometry, const char *caption) {
+        QTest::newRow(name) << QString(name) << QString(cls) << QString(parent) << geometry << QString(caption);
+    };
+    row("lblGesamteinnahmen", "TLabel", "Form1", {260, 458, 3, 13}, "");
+    row("grpPlaetze", "TGroupBox", "Form1", {8, 27, 241, 425}, "Sitzplätze");
+    row("StringGrid1", "TStringGrid", "grpPlaetze", {3, 16, 235, 406}, "");
+    row("grpKartenverkauf", "TGroupBox", "Form1", {260, 39, 145, 153}, "Kartenverkauf");
+    row("Label1", "TLabel", "grpKartenverkauf", {16, 17, 31, 13}, "Reihe:");
+    row("Label2", "TLabel", "grpKartenverkauf", {16, 42, 27, 13}, "Platz:");
+    row("Label5", "TLabel", "grpKartenverkauf", {16, 72, 31, 13}, "Name:");
+    row("cmdPlatzVerkaufen", "TButton", "grpKartenverkauf", {16, 115, 113, 25}, "Platz verkaufen");
+    row("Edit1", "TEdit", "grpKartenverkauf", {61, 15, 44, 21}, "");
+    row("Edit2", "TEdit", "grpKartenverkauf", {61, 40, 44, 21}, "");
+    row("txtName", "TEdit", "grpKartenverkauf", {16, 88, 121, 21}, "");
+    row("cmdNeueVorstellung", "TButton", "Form1", {260, 8, 145, 25}, "neue Vorstellung");
+    row("cmdGesamteinnahmenAnzeigen", "TButton", "Form1", {260, 427, 145, 25}, "Gesamteinnahmen anzeigen");
+    row("grpStornieren", "TGroupBox", "Form1", {260, 309, 145, 105}, "Besitzername anzeigen");
+    row("Label3", "TLabel", "grpStornieren", {16, 17, 31, 13}, "Reihe:");
+    row("Label4", "TLabel", "grpStornieren", {16, 42, 27, 13}, "Platz:");
+    row("cmdBesitzerAnzeigen", "TButton", "grpStornieren", {16, 67, 113, 25}, "Besitzer anzeigen");
+    row("Edit3", "TEdit", "grpStornieren", {61, 15, 44, 21}, "");
+    row("Edit4", "TEdit", "grpStornieren", {61, 40, 44, 21}, "");
+    row("GroupBox1", "TGroupBox", "Form1", {260, 198, 145, 105}, "Stornieren");
+    row("Label6", "TLabel", "GroupBox1", {16, 17, 31, 13}, "Reihe:");
+    row("Label7", "TLabel", "GroupBox1", {16, 42, 27, 13}, "Platz:");
+    row("cmdPlatzStornieren", "TButton", "GroupBox1", {16, 67, 113, 25}, "Platz stornieren");
+    row("Edit6", "TEdit", "GroupBox1", {61, 15, 44, 21}, "");
+    row("Edit7", "TEdit", "GroupBox1", {61, 40, 44, 21}, "");
+}
+
+namespace {
+
+QString captionOf(QWidget *control)
+{
+    if (auto *group = qobject_cast<QGroupBox *>(control))
+        return group->title();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    return QString();
+}
+
+} // namespace
+
+void TestMainWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    Kasse kasse;
+    auto *control = kasse.form->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->metaObject()->className(), className);
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(captionOf(control), caption);
+
+    if (auto *label = qobject_cast<TLabel *>(control)) {
+        // Labels size themselves to their caption, from their stored place.
+        QCOMPARE(control->pos(), geometry.topLeft());
+        QCOMPARE(control->size(), label->sizeHint());
+        if (!caption.isEmpty())
+            QVERIFY2(qAbs(control->width() - geometry.width()) <= 4, "the font is far from Tahoma's width");
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    // Every caption fits its control.
+    if (qobject_cast<QAbstractButton *>(control))
+        QVERIFY2(control->sizeHint().width() <= control->width(), "caption clipped");
+}
+
+void TestMainWindow::resizeKeepsEveryControl()
+{
+    Kasse kasse;
+    QHash<QString, QRect> before;
+    QList<QWidget *> controls = kasse.form->findChildren<QWidget *>();
+    controls.removeIf([](QWidget *w) { return w->objectName().isEmpty() || w->objectName().startsWith("qt_"); });
+    QCOMPARE(controls.size(), 25);
+    for (QWidget *control : controls)
+        before.insert(control->objectName(), control->geometry());
+
+    for (const QSize size : {QSize(800, 700), QSize(200, 150), QSize(413, 485)}) {
+        kasse.form->resize(size);
+        QCoreApplication::processEvents();
+        for (QWidget *control : controls)
+            QCOMPARE(control->geometry(), before.value(control->objectName()));
+    }
+}
+
+void TestMainWindow::everythingStartsEmpty()
+{
+    Kasse kasse;
+    TForm1 *form = kasse.form;
+    for (int row = 0; row < 19; ++row)
+        for (int column = 0; column < 11; ++column)
+            QVERIFY(form->StringGrid1->Cells(column, row).isEmpty());
+    for (TEdit *edit : form->findChildren<TEdit *>()) {
+        QVERIFY(edit->Text().isEmpty());
+        QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
+    }
+    QVERIFY(form->lblGesamteinnahmen->text().isEmpty());
+    QCOMPARE(gesamteinnahmen, 0);
+    for (const auto &platz : besitzer)
+        for (const AnsiString &name : platz)
+            QVERIFY(name.IsEmpty());
+}
+
+void TestMainWindow::grid()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QCOMPARE(grid->columnCount(), 11);
+    QCOMPARE(grid->rowCount(), 19);
+    QCOMPARE(grid->DefaultColWidth(), 20);
+    QCOMPARE(grid->DefaultRowHeight(), 20);
+    for (int column = 0; column < 11; ++column)
+        QCOMPARE(grid->columnWidth(column), 20 + TStringGrid::GridLineWidth);
+    for (int row = 0; row < 19; ++row)
+        QCOMPARE(grid->rowHeight(row), 20 + TStringGrid::GridLineWidth);
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    QVERIFY(!grid->verticalScrollBar()->isVisible());
+
+    // Fixed cells can be neither selected nor reached with the cursor.
+    QCOMPARE(grid->item(0, 5)->flags(), Qt::NoItemFlags);
+    QCOMPARE(grid->item(7, 0)->flags(), Qt::NoItemFlags);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Left);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), 1);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+}
+
+void TestMainWindow::typingIntoTheGridChangesNothing()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const Kasse::Stand before = kasse.stand();
+
+    const QPoint cell = grid->visualRect(grid->model()->index(3, 4)).center();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClicks(grid, "X7");
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(grid, "X");
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Delete);
+
+    QCOMPARE(kasse.stand(), before);
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TestMainWindow::tabOrderAndFocus()
+{
+    Kasse kasse;
+    TForm1 *form = kasse.form;
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QCOMPARE(QApplication::focusWidget(), form->StringGrid1);
+
+    const QList<QWidget *> order = {form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2, form->txtName,
+                                    form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen, form->cmdBesitzerAnzeigen,
+                                    form->Edit3, form->Edit4, form->cmdPlatzStornieren, form->Edit6, form->Edit7};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), order.first());
+}
+
+void TestMainWindow::everyButtonReachesItsHandler()
+{
+    Kasse kasse;
+    const QHash<QString, QString> handlers = {
+        {"cmdPlatzVerkaufen", "cmdPlatzVerkaufenClick"},
+        {"cmdPlatzStornieren", "cmdPlatzStornierenClick"},
+        {"cmdNeueVorstellung", "cmdNeueVorstellungClick"},
+        {"cmdGesamteinnahmenAnzeigen", "cmdGesamteinnahmenAnzeigenClick"},
+        {"cmdBesitzerAnzeigen", "cmdBesitzerAnzeigenClick"},
+    };
+    const QList<TButton *> buttons = kasse.form->findChildren<TButton *>();
+    QCOMPARE(buttons.size(), handlers.size());
+    for (TButton *button : buttons) {
+        QCOMPARE(button->OnClick(), handlers.value(button->objectName()));
+        QVERIFY(kasse.form->HasHandler(button->OnClick()));
+    }
+}
+
+KASSE_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,84 @@
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Captions of the platform's buttons, German whatever the locale.
+void labelButtons(QMessageBox &box)
+{
+    if (QAbstractButton *yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("&Ja"));
+    if (QAbstractButton *no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("&Nein"));
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+}
+
+// Names and field texts reach boxes: never read them as markup.
+void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &text)
+{
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    labelButtons(box);
+}
+
+QWidget *mainForm()
+{
+    return Application ? Application->MainForm() : nullptr;
+}
+
+UnicodeString applicationTitle()
+{
+    return Application ? Application->Title() : UnicodeString();
+}
+
+void showModal(QMessageBox::Icon icon, const UnicodeString &text)
+{
+    QMessageBox box(icon, QString(), QString(), QMessageBox::Ok, mainForm());
+    prepare(box, applicationTitle(), text);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
+
+void ShowMessage(const UnicodeString &text)
+{
+    showModal(QMessageBox::NoIcon, text);
+}
+
+void ShowErrorBox(const UnicodeString &text)
+{
+    showModal(QMessageBox::Critical, text);
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    const bool yesNo = (type & 0xF) == MB_YESNO;
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    prepare(box, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text));
+    if (yesNo)
+        box.setEscapeButton(QMessageBox::No);
+
+    if (owner) {
+        box.setWindowModality(Qt::WindowModal);
+        box.exec();
+    } else {
+        // A loop of our own instead of exec(), which would block every window.
+        box.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+        box.show();
+        loop.exec(QEventLoop::DialogExec);
+    }
+
+    if (!yesNo)
+        return IDOK;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
+}
