@@ -7,9 +7,11 @@
 
 namespace {
 
-// Captions of the platform's buttons, German whatever the locale.
+// Captions of the platform's buttons, German whatever the locale, and no icons on them.
 void labelButtons(QMessageBox &box)
 {
+    for (QAbstractButton *button : box.buttons())
+        button->setIcon(QIcon());
     if (QAbstractButton *yes = box.button(QMessageBox::Yes))
         yes->setText(QStringLiteral("&Ja"));
     if (QAbstractButton *no = box.button(QMessageBox::No))
