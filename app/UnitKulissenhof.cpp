@@ -4,9 +4,9 @@
 TForm1 *Form1 = nullptr;
 
 const Preiszone preiszonen[3] = {
-    {1, 6, 30, "Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben."},
-    {7, 12, 20, "Karte eingebucht. Dies kostet 20 EUR.", "Karte storniert. 20EUR werden zurückgegeben."},
-    {13, 18, 10, "Karte eingebucht. Dies kostet 10 EUR.", "Karte storniert. 10EUR werden zurückgegeben."},
+    {1, 6, 30, "Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben.", 0xfdecea},
+    {7, 12, 20, "Karte eingebucht. Dies kostet 20 EUR.", "Karte storniert. 20EUR werden zurückgegeben.", 0xfdf6dc},
+    {13, 18, 10, "Karte eingebucht. Dies kostet 10 EUR.", "Karte storniert. 10EUR werden zurückgegeben.", 0xe6f2ea},
 };
 
 AnsiString besitzer[anzahlPlaetze][anzahlReihen];
@@ -58,6 +58,21 @@ TForm1::TForm1(TComponent *Owner) : TForm(Owner)
     cmdPlatzStornieren = layout.cmdPlatzStornieren;
     Edit6 = layout.Edit6;
     Edit7 = layout.Edit7;
+
+    StringGrid1->SetCellHints(&TForm1::platzHinweise);
+}
+
+// Tooltip, screen-reader text and zone tint of a seat; a sold seat is said in words too.
+TCellHints TForm1::platzHinweise(int platz, int reihe, const UnicodeString &markierung)
+{
+    const Preiszone &zone = preiszone(reihe);
+    const QString platzName = QStringLiteral("Reihe %1, Platz %2").arg(reihe).arg(platz);
+    const QString zustand = markierung == "X" ? QStringLiteral("verkauft") : QStringLiteral("frei");
+    return {
+        QStringLiteral("%1: %2 EUR, %3").arg(platzName).arg(zone.preis).arg(zustand),
+        platzName + QStringLiteral(", ") + zustand,
+        QColor(zone.farbe),
+    };
 }
 
 void TForm1::datenZuruecksetzen()

@@ -18,6 +18,7 @@ struct Preiszone
     int preis;
     const char *verkauftMeldung;
     const char *storniertMeldung;
+    QRgb farbe; // pale tint of the zone's seats in the grid
 };
 
 // Tried in this order; the first zone holding the row sets its price.
@@ -74,6 +75,7 @@ public:
 
 private:
     bool platzGibtEs(int reihe, int platz);
+    static TCellHints platzHinweise(int platz, int reihe, const UnicodeString &markierung);
 };
 
 extern TForm1 *Form1;

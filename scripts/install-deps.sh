@@ -7,10 +7,13 @@ packages=(
     # build
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    # run: Tahoma, which the window is measured in, and a fallback of nearly its widths
-    fonts-wine fonts-liberation
+    # run: Tahoma, which the window is measured in, and a fallback of nearly its widths;
+    # Qt's own texts in German
+    fonts-wine fonts-liberation qt6-translations-l10n
     # headless runs, screenshots and the X smoke test
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils xdotool imagemagick
+    # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
+    dpkg-dev desktop-file-utils appstream binutils-mingw-w64-x86-64
 )
 
 missing=()

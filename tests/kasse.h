@@ -50,6 +50,7 @@ public:
         QApplication qt(argc, argv);                                                               \
         TApplication application;                                                                  \
         Application = &application;                                                                \
+        application.Initialize();                                                                  \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

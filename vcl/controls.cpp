@@ -53,6 +53,17 @@ bool TLabel::event(QEvent *event)
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::returnPressed, this, &TEdit::pressGroupButton);
+}
+
+void TEdit::pressGroupButton()
+{
+    auto *group = qobject_cast<TGroupBox *>(parentWidget());
+    if (!group)
+        return;
+    const QList<TButton *> buttons = group->findChildren<TButton *>(Qt::FindDirectChildrenOnly);
+    if (buttons.size() == 1 && buttons.first()->isEnabled())
+        buttons.first()->click();
 }
 
 TButton::TButton(QWidget *parent) : QPushButton(parent)
@@ -80,8 +91,8 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
     setTabKeyNavigation(false);
     setWordWrap(false);
 
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::markFixedCells);
-    connect(model(), &QAbstractItemModel::columnsInserted, this, &TStringGrid::markFixedCells);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::makeCells);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, &TStringGrid::makeCells);
 }
 
 void TStringGrid::setDefaultColWidth(int width)
@@ -104,29 +115,48 @@ UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 
 void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
-    if (ACol < 0 || ACol >= columnCount() || ARow < 0 || ARow >= rowCount())
-        return;
     QTableWidgetItem *cell = item(ARow, ACol);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        cell->setTextAlignment(Qt::AlignCenter);
-        setItem(ARow, ACol, cell);
-    }
+    if (!cell)
+        return;
     cell->setText(text);
+    describe(cell);
 }
 
-void TStringGrid::markFixedCells()
+void TStringGrid::SetCellHints(TCellHintsFunction hints)
+{
+    cellHints = std::move(hints);
+    for (int row = FixedRows; row < rowCount(); ++row)
+        for (int column = FixedCols; column < columnCount(); ++column)
+            describe(item(row, column));
+}
+
+void TStringGrid::describe(QTableWidgetItem *cell) const
+{
+    if (!cellHints || !cell || cell->row() < FixedRows || cell->column() < FixedCols)
+        return;
+    const TCellHints hints = cellHints(cell->column(), cell->row(), cell->text());
+    cell->setToolTip(hints.toolTip);
+    cell->setData(Qt::AccessibleTextRole, hints.accessibleText);
+    cell->setBackground(hints.background);
+}
+
+// Every cell has an item from the start, so that each can carry its hints.
+void TStringGrid::makeCells()
 {
     for (int row = 0; row < rowCount(); ++row) {
         for (int column = 0; column < columnCount(); ++column) {
-            if (row >= FixedRows && column >= FixedCols)
-                continue;
             if (item(row, column))
                 continue;
             auto *cell = new QTableWidgetItem;
-            cell->setFlags(Qt::NoItemFlags);
-            cell->setBackground(palette().button());
+            if (row < FixedRows || column < FixedCols) {
+                cell->setFlags(Qt::NoItemFlags);
+                cell->setBackground(palette().button());
+            } else {
+                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                cell->setTextAlignment(Qt::AlignCenter);
+            }
             setItem(row, column, cell);
+            describe(cell);
         }
     }
     if (!currentIndex().isValid() && rowCount() > FixedRows && columnCount() > FixedCols)

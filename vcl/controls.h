@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <functional>
+
 class TGroupBox : public QGroupBox
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ protected:
     bool event(QEvent *event) override;
 };
 
-// An entry field without a length limit.
+// An entry field without a length limit. Enter in a field of a group box
+// presses the group's button, so a group's command needs no mouse.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -45,6 +48,9 @@ public:
     explicit TEdit(QWidget *parent = nullptr);
 
     UnicodeString Text() const { return text(); }
+
+private:
+    void pressGroupButton();
 };
 
 // A click calls the form's published method named by OnClick.
@@ -64,6 +70,16 @@ private:
 
     QString onClick;
 };
+
+// What a form tells about a cell beyond its text: for the tooltip, for a
+// screen reader, and its background.
+struct TCellHints
+{
+    QString toolTip;
+    QString accessibleText;
+    QBrush background;
+};
+using TCellHintsFunction = std::function<TCellHints(int ACol, int ARow, const UnicodeString &text)>;
 
 // A grid of text cells addressed as (column, row). The first row and column
 // are fixed: grey, empty, out of reach of the cursor and the selection.
@@ -90,6 +106,12 @@ public:
     UnicodeString Cells(int ACol, int ARow) const;
     void SetCells(int ACol, int ARow, const UnicodeString &text);
 
+    // Called for every normal cell now and whenever its text changes.
+    void SetCellHints(TCellHintsFunction hints);
+
 private:
-    void markFixedCells();
+    void makeCells();
+    void describe(QTableWidgetItem *cell) const;
+
+    TCellHintsFunction cellHints;
 };

@@ -3,9 +3,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QMetaMethod>
 
@@ -16,11 +22,6 @@ TApplication *Application = nullptr;
 TApplication::TApplication()
     : title(TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
 {
-    // Stored layouts are measured in Tahoma. Debian's free Tahoma (fonts-wine)
-    // lies outside fontconfig's folders; without it, a face of nearly the same
-    // widths keeps captions inside their controls.
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
 }
 
 TApplication::~TApplication()
@@ -33,6 +34,28 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // Stored layouts are measured in Tahoma. Debian's free Tahoma (fonts-wine)
+    // lies outside fontconfig's folders; without it, a face of nearly the same
+    // widths keeps captions inside their controls.
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+
+    // The program's resources: its icon in every size it has, and its version.
+    QIcon icon;
+    const QDir mainIcon(QStringLiteral(":/MAINICON"));
+    for (const QString &file : mainIcon.entryList(QDir::Files))
+        icon.addFile(mainIcon.filePath(file));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+    QFile version(QStringLiteral(":/VERSION"));
+    if (version.open(QIODevice::ReadOnly))
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(version.readAll().trimmed()));
+
+    // Qt's own texts (the context menu of an entry field) in the language of the program.
+    auto *german = new QTranslator(this);
+    if (german->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(german);
 }
 
 void TApplication::Run()

@@ -25,6 +25,7 @@ public:
     TApplication();
     ~TApplication() override;
 
+    // Fonts, the program's icon and version from its resources, Qt's texts in German.
     void Initialize();
 
     // Creates a form owned by the application; the first one is the main form.

@@ -1,0 +1,218 @@
+#include "kasse.h"
+
+#include <QAccessible>
+#include <QMenu>
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fieldsAndGroupsAreNamed_data();
+    void fieldsAndGroupsAreNamed();
+    void seatCellsSayWhatTheyAre_data();
+    void seatCellsSayWhatTheyAre();
+    void seatTooltips();
+    void priceZonesAreTinted();
+    void enterPressesTheGroupsButton_data();
+    void enterPressesTheGroupsButton();
+    void wholeSaleByKeyboard();
+    void iconAndVersion();
+    void qtTextsAreGerman();
+};
+
+void TestDesktop::fieldsAndGroupsAreNamed_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("row to sell") << "Edit1" << "Reihe:" << "Kartenverkauf";
+    QTest::newRow("seat to sell") << "Edit2" << "Platz:" << "Kartenverkauf";
+    QTest::newRow("buyer") << "txtName" << "Name:" << "Kartenverkauf";
+    QTest::newRow("row to cancel") << "Edit6" << "Reihe:" << "Stornieren";
+    QTest::newRow("seat to cancel") << "Edit7" << "Platz:" << "Stornieren";
+    QTest::newRow("row to look up") << "Edit3" << "Reihe:" << "Besitzername anzeigen";
+    QTest::newRow("seat to look up") << "Edit4" << "Platz:" << "Besitzername anzeigen";
+    QTest::newRow("sale button") << "cmdPlatzVerkaufen" << "Platz verkaufen" << "Kartenverkauf";
+    QTest::newRow("seat plan") << "StringGrid1" << "" << "Sitzplätze";
+}
+
+void TestDesktop::fieldsAndGroupsAreNamed()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    Kasse kasse;
+
+    auto *widget = kasse.form->findChild<QWidget *>(control);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QAccessibleInterface *parent = accessible->parent();
+    QVERIFY(parent);
+    QCOMPARE(parent->role(), QAccessible::Grouping);
+    QCOMPARE(parent->text(QAccessible::Name), group);
+}
+
+void TestDesktop::seatCellsSayWhatTheyAre_data()
+{
+    QTest::addColumn<int>("reihe");
+    QTest::addColumn<int>("platz");
+    QTest::addColumn<bool>("verkauft");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("free") << 7 << 3 << false << "Reihe 7, Platz 3, frei";
+    QTest::newRow("sold") << 7 << 3 << true << "Reihe 7, Platz 3, verkauft";
+    QTest::newRow("first seat") << 1 << 1 << false << "Reihe 1, Platz 1, frei";
+    QTest::newRow("last seat, sold") << 18 << 10 << true << "Reihe 18, Platz 10, verkauft";
+}
+
+void TestDesktop::seatCellsSayWhatTheyAre()
+{
+    QFETCH(int, reihe);
+    QFETCH(int, platz);
+    QFETCH(bool, verkauft);
+    QFETCH(QString, text);
+    Kasse kasse;
+    if (verkauft)
+        kasse.verkaufen(QString::number(reihe), QString::number(platz), "Anna");
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(kasse.form->StringGrid1);
+    QVERIFY(grid && grid->tableInterface());
+    QAccessibleInterface *cell = grid->tableInterface()->cellAt(reihe, platz);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), text);
+    QCOMPARE(kasse.form->StringGrid1->Cells(platz, reihe), verkauft ? "X" : "");
+
+    // Fixed cells stay empty and say nothing.
+    QCOMPARE(grid->tableInterface()->cellAt(0, platz)->text(QAccessible::Name), "");
+    QCOMPARE(grid->tableInterface()->cellAt(reihe, 0)->text(QAccessible::Name), "");
+}
+
+void TestDesktop::seatTooltips()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QCOMPARE(grid->item(2, 5)->toolTip(), "Reihe 2, Platz 5: 30 EUR, frei");
+    QCOMPARE(grid->item(9, 1)->toolTip(), "Reihe 9, Platz 1: 20 EUR, frei");
+    kasse.verkaufen("15", "10", "Anna");
+    QCOMPARE(grid->item(15, 10)->toolTip(), "Reihe 15, Platz 10: 10 EUR, verkauft");
+    kasse.stornieren("15", "10");
+    QCOMPARE(grid->item(15, 10)->toolTip(), "Reihe 15, Platz 10: 10 EUR, frei");
+    QVERIFY(grid->item(0, 3)->toolTip().isEmpty());
+}
+
+namespace {
+
+double luminance(QColor c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestDesktop::priceZonesAreTinted()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const QColor fixed = grid->item(0, 0)->background().color();
+    const QColor text = grid->palette().color(QPalette::Text);
+    QSet<QRgb> tints;
+    for (int reihe = 1; reihe <= 18; ++reihe) {
+        const QColor tint = grid->item(reihe, 4)->background().color();
+        const QColor zoneStart = grid->item(reihe <= 6 ? 1 : reihe <= 12 ? 7 : 13, 9)->background().color();
+        QCOMPARE(tint, zoneStart);
+        QVERIFY2(tint.lightness() > 200, "tints stay pale");
+        QVERIFY2(contrast(tint, text) >= 7.0, "an X stays readable");
+        QVERIFY(tint != fixed);
+        tints.insert(tint.rgb());
+    }
+    QCOMPARE(tints.size(), 3);
+    for (int i = 0; i <= 18; ++i)
+        QCOMPARE(grid->item(i, 0)->background().color(), fixed);
+}
+
+void TestDesktop::enterPressesTheGroupsButton_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("meldung");
+
+    QTest::newRow("row to sell") << "Edit1" << "Karte eingebucht. Dies kostet 20 EUR.";
+    QTest::newRow("seat to sell") << "Edit2" << "Karte eingebucht. Dies kostet 20 EUR.";
+    QTest::newRow("buyer") << "txtName" << "Karte eingebucht. Dies kostet 20 EUR.";
+    QTest::newRow("row to cancel") << "Edit6" << "Das Platz ist noch nicht verkauft.";
+    QTest::newRow("seat to cancel") << "Edit7" << "Das Platz ist noch nicht verkauft.";
+    QTest::newRow("row to look up") << "Edit3" << "Das Platz ist noch nicht verkauft.";
+    QTest::newRow("seat to look up") << "Edit4" << "Das Platz ist noch nicht verkauft.";
+}
+
+void TestDesktop::enterPressesTheGroupsButton()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, meldung);
+    Kasse kasse;
+    for (TEdit *edit : {kasse.form->Edit1, kasse.form->Edit3, kasse.form->Edit6})
+        Kasse::enter(edit, "8");
+    for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
+        Kasse::enter(edit, "2");
+
+    QTest::keyClick(kasse.form->findChild<TEdit *>(field), Qt::Key_Return);
+    QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
+}
+
+void TestDesktop::wholeSaleByKeyboard()
+{
+    Kasse kasse;
+    QApplication::setActiveWindow(kasse.form);
+    QVERIFY(QTest::qWaitForWindowActive(kasse.form));
+    const auto typeHere = [](const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+
+    QCOMPARE(QApplication::focusWidget(), kasse.form->StringGrid1);
+    key(Qt::Key_Tab); // the sale button
+    key(Qt::Key_Tab);
+    typeHere("5");
+    key(Qt::Key_Tab);
+    typeHere("6");
+    key(Qt::Key_Tab);
+    typeHere("Kai");
+    kasse.boxes.answer([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+    key(Qt::Key_Return);
+
+    QCOMPARE(kasse.boxes.takeTexts(), QStringList{"Karte eingebucht. Dies kostet 30 EUR."});
+    QCOMPARE(kasse.form->StringGrid1->Cells(6, 5), "X");
+    QCOMPARE(besitzer[5][4], AnsiString("Kai"));
+}
+
+void TestDesktop::iconAndVersion()
+{
+    Kasse kasse;
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 256})
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    QCOMPARE(kasse.form->windowIcon().cacheKey(), icon.cacheKey());
+    QCOMPARE(QCoreApplication::applicationVersion(), PROJECT_VERSION);
+    QCOMPARE(QCoreApplication::applicationVersion(), "1.0.0.0");
+}
+
+void TestDesktop::qtTextsAreGerman()
+{
+    Kasse kasse;
+    std::unique_ptr<QMenu> menu(kasse.form->Edit1->createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        texts << action->text().section(u'\t', 0, 0);
+    QVERIFY2(texts.contains("&Kopieren") && texts.contains("Einf&ügen"), qPrintable(texts.join(", ")));
+}
+
+KASSE_TEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
