@@ -48,6 +48,9 @@ private slots:
     void errorBoxAddsFullStop();
     void exceptionInHandlerReachesErrorBox_data();
     void exceptionInHandlerReachesErrorBox();
+    void boxTextIsShortened_data();
+    void boxTextIsShortened();
+    void hugeMessageShowsQuickly();
     void questionBoxAnswers_data();
     void questionBoxAnswers();
     void questionBoxBlocksNoWindow();
@@ -133,6 +136,43 @@ void TestApplication::exceptionInHandlerReachesErrorBox()
     QCOMPARE(form->aufrufe, 2);
     QCOMPARE(boxes.seen.size(), 1);
     delete form;
+}
+
+void TestApplication::boxTextIsShortened_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString a100(100, u'a'), b100(100, u'b');
+    QTest::newRow("short text whole") << "Dieser Platz gehört Anna" << "Dieser Platz gehört Anna";
+    QTest::newRow("at the limit whole") << a100 + b100 << a100 + b100;
+    QTest::newRow("one over: middle elided") << a100 + "x" + b100 << a100 + "…" + b100;
+    QTest::newRow("a megabyte") << a100 + QString(1 << 20, u'1') + b100 << a100 + "…" + b100;
+    // A cut never splits what the reader sees as one character.
+    const QString emoji = QStringLiteral("🎭");
+    QTest::newRow("emoji across the cut") << QString(99, u'a') + emoji + QString(200, u'c') + emoji + QString(99, u'b')
+                                          << QString(99, u'a') + "…" + emoji + QString(99, u'b');
+    const QString combined = QStringLiteral("é");
+    QTest::newRow("combining mark across the cut") << QString(99, u'a') + combined + QString(300, u'c')
+                                                   << QString(99, u'a') + "…" + QString(100, u'c');
+}
+
+void TestApplication::boxTextIsShortened()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(BoxText(text), shown);
+}
+
+void TestApplication::hugeMessageShowsQuickly()
+{
+    BoxWatcher boxes;
+    const QString name(1 << 20, u'x');
+    QElapsedTimer clock;
+    clock.start();
+    ShowMessage("Dieser Platz gehört " + name);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(boxes.seen.value(0).text, BoxText("Dieser Platz gehört " + name));
 }
 
 void TestApplication::questionBoxAnswers_data()

@@ -318,7 +318,7 @@ void TestBoxOffice::ownerNamesComeBackAsTyped()
     Kasse kasse;
     sell(kasse, 4, 7, name);
     QCOMPARE(UnicodeString(besitzer[6][3]), name);
-    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{"Dieser Platz gehört " + name});
+    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{BoxText("Dieser Platz gehört " + name)});
 }
 
 void TestBoxOffice::ownerNameIsNotMarkup()

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -25,7 +26,7 @@ void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &
 {
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(BoxText(text));
     labelButtons(box);
 }
 
@@ -47,7 +48,27 @@ void showModal(QMessageBox::Icon icon, const UnicodeString &text)
     box.exec();
 }
 
+// The grapheme boundary at or before position.
+qsizetype boundaryBefore(const UnicodeString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    return qMax<qsizetype>(finder.position(), 0);
+}
+
 } // namespace
+
+UnicodeString BoxText(const UnicodeString &text)
+{
+    if (text.size() <= BoxTextLimit)
+        return text;
+    const qsizetype half = BoxTextLimit / 2;
+    const qsizetype headEnd = boundaryBefore(text, half);
+    const qsizetype tailStart = boundaryBefore(text, text.size() - half);
+    return text.left(headEnd) + u'…' + text.mid(tailStart);
+}
 
 void ShowMessage(const UnicodeString &text)
 {

@@ -24,3 +24,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // The error box of TApplication::ShowException.
 void ShowErrorBox(const UnicodeString &text);
+
+// What a box shows of a text: all of it up to BoxTextLimit characters; of a
+// longer one (a pasted megabyte, say) its beginning and end around "…", cut
+// between characters as the reader sees them. Laying out the whole of such a
+// text would freeze the window for seconds, only to show a box wider than the screen.
+constexpr qsizetype BoxTextLimit = 200;
+UnicodeString BoxText(const UnicodeString &text);

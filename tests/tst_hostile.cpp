@@ -1,0 +1,131 @@
+#include "kasse.h"
+
+#include <QElapsedTimer>
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberFields_data();
+    void numberFields();
+    void names_data();
+    void names();
+};
+
+namespace {
+
+QString keinInteger(const QString &text)
+{
+    return BoxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+}
+
+const QString megabyte = QString(1 << 20, u'1');
+
+} // namespace
+
+void TestHostile::numberFields_data()
+{
+    QTest::addColumn<QString>("reihe");
+    QTest::addColumn<QString>("platz");
+    QTest::addColumn<QString>("meldung");
+
+    const auto bad = [](const char *name, const QString &text) {
+        QTest::newRow(qPrintable(QStringLiteral("row %1").arg(name))) << text << "1" << keinInteger(text);
+        QTest::newRow(qPrintable(QStringLiteral("seat %1").arg(name))) << "1" << text << keinInteger(text);
+    };
+    bad("1 MB of digits", megabyte);
+    bad("1 MB of letters", QString(1 << 20, u'a'));
+    bad("tab", "\t1");
+    bad("newline", "1\n");
+    bad("carriage return", "\r1");
+    bad("bell", "\a");
+    bad("escape", "\x1b[2J");
+    bad("NUL in the middle", QString::fromUtf16(u"1\u00002", 3));
+    bad("right-to-left text", QStringLiteral("שלום"));
+    bad("Arabic-Indic digits", QStringLiteral("١٢"));
+    bad("right-to-left mark", QStringLiteral("\u200F5"));
+    bad("emoji", QStringLiteral("🎭"));
+    bad("two plus signs", "++5");
+    bad("two minus signs", "--5");
+    bad("plus minus", "+-5");
+    bad("minus plus", "-+5");
+    bad("dollar without digits", "$");
+    bad("0x without digits", "0x");
+    bad("x without digits", "x");
+    bad("minus dollar without digits", "-$");
+    bad("30 digits", QString(30, u'7'));
+    bad("30 digits with minus", "-" + QString(30, u'7'));
+    bad("format placeholder", "%1");
+    bad("markup", "<b>1</b>");
+    QTest::newRow("row +5 is fine") << "+5" << "1" << "Karte eingebucht. Dies kostet 30 EUR.";
+    QTest::newRow("row of 30 zeros and a 9") << QString(30, u'0') + "9" << "2" << "Karte eingebucht. Dies kostet 20 EUR.";
+}
+
+// The same text in the fields of all three commands: each shows the message,
+// none changes anything but a sale that goes through.
+void TestHostile::numberFields()
+{
+    QFETCH(QString, reihe);
+    QFETCH(QString, platz);
+    QFETCH(QString, meldung);
+    Kasse kasse;
+    kasse.verkaufen("1", "1", "Anna");
+    kasse.verkaufen("9", "1", "Bernd");
+    Kasse::Stand before = kasse.stand();
+    QElapsedTimer clock;
+    clock.start();
+
+    const QStringList verkauft = kasse.verkaufen(reihe, platz, "Eve");
+    QCOMPARE(verkauft.size(), 1);
+    QVERIFY(verkauft.first() == meldung);
+    const bool sold = meldung.startsWith("Karte eingebucht");
+    if (!sold)
+        QCOMPARE(kasse.stand(), before);
+    before = kasse.stand();
+
+    const QStringList storniert = kasse.stornieren(reihe, platz);
+    const QStringList besitzer = kasse.besitzerAnzeigen(reihe, platz);
+    if (sold) {
+        QCOMPARE(besitzer, QStringList{"Das Platz ist noch nicht verkauft."});
+    } else {
+        QVERIFY(storniert == QStringList{meldung});
+        QVERIFY(besitzer == QStringList{meldung});
+        QCOMPARE(kasse.stand(), before);
+    }
+    // A pasted megabyte took 25 s while its box laid out the whole text.
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+}
+
+void TestHostile::names_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("1 MB") << megabyte;
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc\rd\x01\x1b");
+    QTest::newRow("NUL in the middle") << QString::fromUtf16(u"An\u0000na", 5);
+    QTest::newRow("right-to-left") << QStringLiteral("שרה כהן");
+    QTest::newRow("mixed direction") << QStringLiteral("Anna \u202Eabc\u202C Weber");
+    QTest::newRow("emoji") << QStringLiteral("🎭🎟️👩‍👩‍👧");
+    QTest::newRow("markup") << QStringLiteral("<img src=x>&lt;");
+    QTest::newRow("format placeholders") << QStringLiteral("%1 %n %s");
+    QTest::newRow("only spaces") << QStringLiteral("   ");
+}
+
+void TestHostile::names()
+{
+    QFETCH(QString, name);
+    Kasse kasse;
+    QElapsedTimer clock;
+    clock.start();
+
+    QCOMPARE(kasse.verkaufen("2", "2", name), QStringList{"Karte eingebucht. Dies kostet 30 EUR."});
+    QVERIFY(kasse.besitzerAnzeigen("2", "2") == QStringList{BoxText("Dieser Platz gehört " + name)});
+    QVERIFY(UnicodeString(besitzer[1][1]) == name);
+    QCOMPARE(gesamteinnahmen, 30);
+    // A pasted megabyte took 25 s while its box laid out the whole text.
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+}
+
+KASSE_TEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
