@@ -14,6 +14,8 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
     dpkg-dev desktop-file-utils appstream binutils-mingw-w64-x86-64
+    # the sanitizer build and the fuzzer; the X smoke test's close request
+    clang libclang-rt-dev libxcb1-dev
 )
 
 missing=()

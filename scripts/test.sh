@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, builds, and runs every test headless: once in the
+# normal build, once more with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang), where the StrToInt fuzzer runs too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+jobs=$(nproc)
+status=0
+
 bash scripts/build.sh
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" || status=1
+
+CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON
+# The package checks look at files, not code: the normal build has run them.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
+    -E '^(debian_package|windows_resources)$' || status=1
+
+exit $status
