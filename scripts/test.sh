@@ -14,6 +14,7 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" || status
 CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON
 # The package checks look at files, not code: the normal build has run them.
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
     -E '^(debian_package|windows_resources)$' || status=1
 

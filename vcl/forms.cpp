@@ -63,11 +63,14 @@ void TApplication::Run()
     if (!mainForm)
         return;
     mainForm->show();
-    QApplication::exec();
+    // A close request handled while the window was being shown came before any loop ran.
+    if (!terminated)
+        QApplication::exec();
 }
 
 void TApplication::Terminate()
 {
+    terminated = true;
     // Boxes without an owner would keep their own loops running.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != mainForm && window->isVisible())

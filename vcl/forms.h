@@ -40,7 +40,9 @@ public:
 
     // Shows the main form and runs the message loop until it is closed.
     void Run();
+    // Ends the message loop, or keeps Run from starting one.
     void Terminate();
+    bool Terminated() const { return terminated; }
 
     // The error box: the message with a full stop, error icon, OK.
     void ShowException(const Exception *exception);
@@ -59,6 +61,7 @@ private:
     std::vector<TForm *> forms;
     TForm *mainForm = nullptr;
     UnicodeString title;
+    bool terminated = false;
 };
 
 extern TApplication *Application;
