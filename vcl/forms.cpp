@@ -62,6 +62,7 @@ void TApplication::Run()
 {
     if (!mainForm)
         return;
+    terminated = false;
     mainForm->show();
     // A close request handled while the window was being shown came before any loop ran.
     if (!terminated)
