@@ -56,6 +56,7 @@ private slots:
     void questionBoxBlocksNoWindow();
     void closingTheWindowEndsWinMain();
     void closingTheWindowWhileQuestionIsOpen();
+    void closingTheWindowBeforeTheLoopRuns();
     void cleanup();
 };
 
@@ -255,6 +256,32 @@ void TestApplication::closingTheWindowWhileQuestionIsOpen()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().title, "Frage");
     QCOMPARE(gesamteinnahmen, 30);
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// A close request handled while the window is still being shown, before any
+// message loop runs, must not leave an invisible program behind.
+void TestApplication::closingTheWindowBeforeTheLoopRuns()
+{
+    struct CloseWhenShown : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == Form1 && event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(Form1, &QWidget::close, Qt::DirectConnection);
+            return false;
+        }
+    } closer;
+    qApp->installEventFilter(&closer);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(2000);
+
+    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    QVERIFY2(watchdog.isActive(), "the message loop ran on after the window was closed");
+    qApp->removeEventFilter(&closer);
     delete Form1;
     Form1 = nullptr;
 }
