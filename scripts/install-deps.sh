@@ -11,7 +11,7 @@ packages=(
     # Qt's own texts in German
     fonts-wine fonts-liberation qt6-translations-l10n
     # headless runs, screenshots and the X smoke test
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick bc
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
     dpkg-dev desktop-file-utils appstream binutils-mingw-w64-x86-64
     # the sanitizer build and the fuzzer; the X smoke test's close request

@@ -81,8 +81,8 @@ QString Kasse::gesamteinnahmenAnzeigen()
 Kasse::Stand Kasse::stand() const
 {
     Stand s;
-    for (int row = 0; row < form->StringGrid1->rowCount(); ++row)
-        for (int column = 0; column < form->StringGrid1->columnCount(); ++column)
+    for (int row = 0; row < form->StringGrid1->RowCount(); ++row)
+        for (int column = 0; column < form->StringGrid1->ColCount(); ++column)
             s.zellen << form->StringGrid1->Cells(column, row);
     for (const auto &platz : besitzer)
         for (const AnsiString &name : platz)

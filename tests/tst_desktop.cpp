@@ -90,20 +90,17 @@ void TestDesktop::seatCellsSayWhatTheyAre()
     QCOMPARE(grid->tableInterface()->cellAt(reihe, 0)->text(QAccessible::Name), "");
 }
 
-void TestDesktop::seatTooltips()
+namespace {
+
+QVariant hint(TStringGrid *grid, int row, int column, int role)
 {
-    Kasse kasse;
-    TStringGrid *grid = kasse.form->StringGrid1;
-    QCOMPARE(grid->item(2, 5)->toolTip(), "Reihe 2, Platz 5: 30 EUR, frei");
-    QCOMPARE(grid->item(9, 1)->toolTip(), "Reihe 9, Platz 1: 20 EUR, frei");
-    kasse.verkaufen("15", "10", "Anna");
-    QCOMPARE(grid->item(15, 10)->toolTip(), "Reihe 15, Platz 10: 10 EUR, verkauft");
-    kasse.stornieren("15", "10");
-    QCOMPARE(grid->item(15, 10)->toolTip(), "Reihe 15, Platz 10: 10 EUR, frei");
-    QVERIFY(grid->item(0, 3)->toolTip().isEmpty());
+    return grid->model()->index(row, column).data(role);
 }
 
-namespace {
+QColor background(TStringGrid *grid, int row, int column)
+{
+    return hint(grid, row, column, Qt::BackgroundRole).value<QBrush>().color();
+}
 
 double luminance(QColor c)
 {
@@ -119,16 +116,30 @@ double contrast(QColor a, QColor b)
 
 } // namespace
 
+void TestDesktop::seatTooltips()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QCOMPARE(hint(grid, 2, 5, Qt::ToolTipRole).toString(), "Reihe 2, Platz 5: 30 EUR, frei");
+    QCOMPARE(hint(grid, 9, 1, Qt::ToolTipRole).toString(), "Reihe 9, Platz 1: 20 EUR, frei");
+    kasse.verkaufen("15", "10", "Anna");
+    QCOMPARE(hint(grid, 15, 10, Qt::ToolTipRole).toString(), "Reihe 15, Platz 10: 10 EUR, verkauft");
+    kasse.stornieren("15", "10");
+    QCOMPARE(hint(grid, 15, 10, Qt::ToolTipRole).toString(), "Reihe 15, Platz 10: 10 EUR, frei");
+    QVERIFY(hint(grid, 0, 3, Qt::ToolTipRole).toString().isEmpty());
+}
+
+
 void TestDesktop::priceZonesAreTinted()
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    const QColor fixed = grid->item(0, 0)->background().color();
+    const QColor fixed = background(grid, 0, 0);
     const QColor text = grid->palette().color(QPalette::Text);
     QSet<QRgb> tints;
     for (int reihe = 1; reihe <= 18; ++reihe) {
-        const QColor tint = grid->item(reihe, 4)->background().color();
-        const QColor zoneStart = grid->item(reihe <= 6 ? 1 : reihe <= 12 ? 7 : 13, 9)->background().color();
+        const QColor tint = background(grid, reihe, 4);
+        const QColor zoneStart = background(grid, reihe <= 6 ? 1 : reihe <= 12 ? 7 : 13, 9);
         QCOMPARE(tint, zoneStart);
         QVERIFY2(tint.lightness() > 200, "tints stay pale");
         QVERIFY2(contrast(tint, text) >= 7.0, "an X stays readable");
@@ -137,7 +148,7 @@ void TestDesktop::priceZonesAreTinted()
     }
     QCOMPARE(tints.size(), 3);
     for (int i = 0; i <= 18; ++i)
-        QCOMPARE(grid->item(i, 0)->background().color(), fixed);
+        QCOMPARE(background(grid, i, 0), fixed);
 }
 
 void TestDesktop::enterPressesTheGroupsButton_data()
@@ -197,7 +208,7 @@ void TestDesktop::iconAndVersion()
     Kasse kasse;
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
-    for (int size : {16, 32, 48, 256})
+    for (int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
     QCOMPARE(kasse.form->windowIcon().cacheKey(), icon.cacheKey());
     QCOMPARE(QCoreApplication::applicationVersion(), PROJECT_VERSION);

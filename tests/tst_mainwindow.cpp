@@ -157,8 +157,8 @@ void TestMainWindow::grid()
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    QCOMPARE(grid->columnCount(), 11);
-    QCOMPARE(grid->rowCount(), 19);
+    QCOMPARE(grid->ColCount(), 11);
+    QCOMPARE(grid->RowCount(), 19);
     QCOMPARE(grid->DefaultColWidth(), 20);
     QCOMPARE(grid->DefaultRowHeight(), 20);
     for (int column = 0; column < 11; ++column)
@@ -169,15 +169,18 @@ void TestMainWindow::grid()
     QVERIFY(!grid->verticalScrollBar()->isVisible());
 
     // Fixed cells can be neither selected nor reached with the cursor.
-    QCOMPARE(grid->item(0, 5)->flags(), Qt::NoItemFlags);
-    QCOMPARE(grid->item(7, 0)->flags(), Qt::NoItemFlags);
-    QCOMPARE(grid->currentRow(), 1);
-    QCOMPARE(grid->currentColumn(), 1);
+    const QAbstractItemModel *cells = grid->model();
+    QCOMPARE(cells->flags(cells->index(0, 5)), Qt::NoItemFlags);
+    QCOMPARE(cells->flags(cells->index(7, 0)), Qt::NoItemFlags);
+    QCOMPARE(grid->currentIndex(), cells->index(1, 1));
+    QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Up);
     QTest::keyClick(grid, Qt::Key_Left);
-    QCOMPARE(grid->currentRow(), 1);
-    QCOMPARE(grid->currentColumn(), 1);
+    QCOMPARE(grid->currentIndex(), cells->index(1, 1));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex(), cells->index(2, 2));
     QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
 }
 

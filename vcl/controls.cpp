@@ -7,6 +7,7 @@
 #include <QHeaderView>
 
 #include <limits>
+#include <optional>
 
 TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent) {}
 
@@ -79,8 +80,107 @@ void TButton::clickedByUser()
         form->CallHandler(onClick, this);
 }
 
-TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
+// The cells' texts, and their hints as far as they have been asked for.
+class TStringGridCells : public QAbstractTableModel
 {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return fixed(index) ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return text(index.column(), index.row());
+        if (fixed(index))
+            return role == Qt::BackgroundRole ? QVariant(fixedBackground) : QVariant();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role != Qt::ToolTipRole && role != Qt::AccessibleTextRole && role != Qt::BackgroundRole)
+            return {};
+        const TCellHints *cellHints = hintsAt(index);
+        if (!cellHints)
+            return {};
+        if (role == Qt::ToolTipRole)
+            return cellHints->toolTip;
+        if (role == Qt::AccessibleTextRole)
+            return cellHints->accessibleText;
+        return cellHints->background;
+    }
+
+    void resize(int newColumns, int newRows)
+    {
+        beginResetModel();
+        columns = qMax(newColumns, 0);
+        rows = qMax(newRows, 0);
+        texts = QList<QString>(qsizetype(columns) * rows);
+        hints = QList<std::optional<TCellHints>>(texts.size());
+        endResetModel();
+    }
+
+    QString text(int column, int row) const
+    {
+        return inside(column, row) ? texts[slot(column, row)] : QString();
+    }
+
+    void setText(int column, int row, const QString &text)
+    {
+        if (!inside(column, row))
+            return;
+        texts[slot(column, row)] = text;
+        hints[slot(column, row)].reset();
+        const QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed);
+    }
+
+    void setHints(TCellHintsFunction function)
+    {
+        describe = std::move(function);
+        for (auto &cached : hints)
+            cached.reset();
+        if (rows && columns)
+            emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    }
+
+    QBrush fixedBackground;
+
+private:
+    bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
+    qsizetype slot(int column, int row) const { return qsizetype(row) * columns + column; }
+    static bool fixed(const QModelIndex &index)
+    {
+        return index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols;
+    }
+
+    const TCellHints *hintsAt(const QModelIndex &index) const
+    {
+        if (!describe)
+            return nullptr;
+        std::optional<TCellHints> &cached = hints[slot(index.column(), index.row())];
+        if (!cached)
+            cached = describe(index.column(), index.row(), texts[slot(index.column(), index.row())]);
+        return &*cached;
+    }
+
+    int columns = 0;
+    int rows = 0;
+    QList<QString> texts;
+    mutable QList<std::optional<TCellHints>> hints;
+    TCellHintsFunction describe;
+};
+
+TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), cells(new TStringGridCells(this))
+{
+    cells->fixedBackground = palette().button();
+    setModel(cells);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -90,9 +190,28 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
+}
 
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::makeCells);
-    connect(model(), &QAbstractItemModel::columnsInserted, this, &TStringGrid::makeCells);
+int TStringGrid::ColCount() const
+{
+    return cells->columnCount();
+}
+
+void TStringGrid::setColCount(int count)
+{
+    cells->resize(count, cells->rowCount());
+    placeCursor();
+}
+
+int TStringGrid::RowCount() const
+{
+    return cells->rowCount();
+}
+
+void TStringGrid::setRowCount(int count)
+{
+    cells->resize(cells->columnCount(), count);
+    placeCursor();
 }
 
 void TStringGrid::setDefaultColWidth(int width)
@@ -109,56 +228,22 @@ void TStringGrid::setDefaultRowHeight(int height)
 
 UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 {
-    const QTableWidgetItem *cell = item(ARow, ACol);
-    return cell ? cell->text() : UnicodeString();
+    return cells->text(ACol, ARow);
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
-    QTableWidgetItem *cell = item(ARow, ACol);
-    if (!cell)
-        return;
-    cell->setText(text);
-    describe(cell);
+    cells->setText(ACol, ARow, text);
 }
 
 void TStringGrid::SetCellHints(TCellHintsFunction hints)
 {
-    cellHints = std::move(hints);
-    for (int row = FixedRows; row < rowCount(); ++row)
-        for (int column = FixedCols; column < columnCount(); ++column)
-            describe(item(row, column));
+    cells->setHints(std::move(hints));
 }
 
-void TStringGrid::describe(QTableWidgetItem *cell) const
+// The cursor starts on the first normal cell, without selecting it.
+void TStringGrid::placeCursor()
 {
-    if (!cellHints || !cell || cell->row() < FixedRows || cell->column() < FixedCols)
-        return;
-    const TCellHints hints = cellHints(cell->column(), cell->row(), cell->text());
-    cell->setToolTip(hints.toolTip);
-    cell->setData(Qt::AccessibleTextRole, hints.accessibleText);
-    cell->setBackground(hints.background);
-}
-
-// Every cell has an item from the start, so that each can carry its hints.
-void TStringGrid::makeCells()
-{
-    for (int row = 0; row < rowCount(); ++row) {
-        for (int column = 0; column < columnCount(); ++column) {
-            if (item(row, column))
-                continue;
-            auto *cell = new QTableWidgetItem;
-            if (row < FixedRows || column < FixedCols) {
-                cell->setFlags(Qt::NoItemFlags);
-                cell->setBackground(palette().button());
-            } else {
-                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                cell->setTextAlignment(Qt::AlignCenter);
-            }
-            setItem(row, column, cell);
-            describe(cell);
-        }
-    }
-    if (!currentIndex().isValid() && rowCount() > FixedRows && columnCount() > FixedCols)
-        setCurrentCell(FixedRows, FixedCols, QItemSelectionModel::NoUpdate);
+    if (cells->rowCount() > FixedRows && cells->columnCount() > FixedCols)
+        selectionModel()->setCurrentIndex(cells->index(FixedRows, FixedCols), QItemSelectionModel::NoUpdate);
 }

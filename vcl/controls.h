@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <functional>
 
@@ -81,12 +81,16 @@ struct TCellHints
 };
 using TCellHintsFunction = std::function<TCellHints(int ACol, int ARow, const UnicodeString &text)>;
 
+class TStringGridCells;
+
 // A grid of text cells addressed as (column, row). The first row and column
 // are fixed: grey, empty, out of reach of the cursor and the selection.
 // Nobody types into a cell; only Cells writes them.
-class TStringGrid : public QTableWidget
+class TStringGrid : public QTableView
 {
     Q_OBJECT
+    Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
+    Q_PROPERTY(int RowCount READ RowCount WRITE setRowCount)
     // Sizes of a cell's inside; the grid line is drawn beyond them.
     Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE setDefaultColWidth)
     Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE setDefaultRowHeight)
@@ -98,6 +102,10 @@ public:
 
     explicit TStringGrid(QWidget *parent = nullptr);
 
+    int ColCount() const;
+    void setColCount(int count);
+    int RowCount() const;
+    void setRowCount(int count);
     int DefaultColWidth() const { return horizontalHeader()->defaultSectionSize() - GridLineWidth; }
     void setDefaultColWidth(int width);
     int DefaultRowHeight() const { return verticalHeader()->defaultSectionSize() - GridLineWidth; }
@@ -106,12 +114,12 @@ public:
     UnicodeString Cells(int ACol, int ARow) const;
     void SetCells(int ACol, int ARow, const UnicodeString &text);
 
-    // Called for every normal cell now and whenever its text changes.
+    // Asked for a normal cell's hints when they are first needed and again
+    // after its text changes.
     void SetCellHints(TCellHintsFunction hints);
 
 private:
-    void makeCells();
-    void describe(QTableWidgetItem *cell) const;
+    void placeCursor();
 
-    TCellHintsFunction cellHints;
+    TStringGridCells *cells;
 };

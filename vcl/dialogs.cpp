@@ -11,14 +11,17 @@ namespace {
 // Captions of the platform's buttons, German whatever the locale, and no icons on them.
 void labelButtons(QMessageBox &box)
 {
-    for (QAbstractButton *button : box.buttons())
-        button->setIcon(QIcon());
-    if (QAbstractButton *yes = box.button(QMessageBox::Yes))
-        yes->setText(QStringLiteral("&Ja"));
-    if (QAbstractButton *no = box.button(QMessageBox::No))
-        no->setText(QStringLiteral("&Nein"));
-    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
-        ok->setText(QStringLiteral("OK"));
+    const auto label = [&box](QMessageBox::StandardButton which, const QString &text) {
+        if (QAbstractButton *button = box.button(which); button && button->text() != text)
+            button->setText(text);
+    };
+    label(QMessageBox::Yes, QStringLiteral("&Ja"));
+    label(QMessageBox::No, QStringLiteral("&Nein"));
+    label(QMessageBox::Ok, QStringLiteral("OK"));
+    for (QAbstractButton *button : box.buttons()) {
+        if (!button->icon().isNull())
+            button->setIcon(QIcon());
+    }
 }
 
 // Names and field texts reach boxes: never read them as markup.

@@ -1,7 +1,6 @@
 #include "vcl/sysutils.h"
 
 #include <cstdint>
-#include <optional>
 
 AnsiString::AnsiString(const char *text) : bytes(text) {}
 
@@ -21,75 +20,108 @@ AnsiString operator+(const AnsiString &left, const AnsiString &right)
 
 namespace {
 
-int digitValue(QChar c, int base)
+bool isX(char16_t c)
 {
-    const char16_t u = c.unicode();
-    int value = -1;
-    if (u >= u'0' && u <= u'9')
-        value = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        value = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        value = u - u'A' + 10;
-    return value < base ? value : -1;
+    return (c | 0x20) == u'x';
 }
 
-bool isX(QChar c)
+// Hexadecimal digit value, or -1.
+int hexDigit(char16_t c)
 {
-    return c == u'x' || c == u'X';
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    const char16_t lower = c | 0x20;
+    if (lower >= u'a' && lower <= u'f')
+        return lower - u'a' + 10;
+    return -1;
 }
 
-std::optional<int> parseInteger(const UnicodeString &text)
+// One pass over the UTF-16 units; false for any text outside the grammar.
+bool parseInteger(const UnicodeString &text, int &value)
 {
-    const qsizetype end = text.size();
-    qsizetype i = 0;
-    while (i < end && text[i] == u' ')
-        ++i;
+    const auto *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = p + text.size();
+    while (p < end && *p == u' ')
+        ++p;
 
     bool negative = false;
-    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
+    if (p < end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
     }
 
-    int base = 10;
-    if (i < end && (text[i] == u'$' || isX(text[i]))) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < end && text[i] == u'0' && isX(text[i + 1])) {
-        base = 16;
-        i += 2;
+    bool hex = false;
+    if (p < end && (*p == u'$' || isX(*p))) {
+        hex = true;
+        ++p;
+    } else if (end - p >= 2 && p[0] == u'0' && isX(p[1])) {
+        hex = true;
+        p += 2;
     }
-
-    if (i == end)
-        return std::nullopt;
+    if (p == end)
+        return false;
 
     // Decimal stops at the signed range; hexadecimal reads a 32-bit pattern,
     // so "$FFFFFFFF" is -1.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
     std::uint64_t magnitude = 0;
-    for (; i < end; ++i) {
-        const int digit = digitValue(text[i], base);
-        if (digit < 0)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit)
-            return std::nullopt;
+    if (hex) {
+        for (; p < end; ++p) {
+            const int digit = hexDigit(*p);
+            if (digit < 0)
+                return false;
+            magnitude = magnitude * 16 + unsigned(digit);
+            if (magnitude > 0xFFFFFFFFu)
+                return false;
+        }
+    } else {
+        const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+        for (; p < end; ++p) {
+            const unsigned digit = unsigned(*p) - u'0';
+            if (digit > 9)
+                return false;
+            magnitude = magnitude * 10 + digit;
+            if (magnitude > limit)
+                return false;
+        }
     }
 
     std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
     if (negative)
         bits = 0u - bits;
-    return static_cast<std::int32_t>(bits);
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+// Kept out of line, so that the accepting path stays small.
+[[noreturn]] Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void throwNotAnInteger(const UnicodeString &text)
+{
+    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
 }
 
 } // namespace
 
 int StrToInt(const UnicodeString &text)
 {
-    if (const std::optional<int> value = parseInteger(text))
-        return *value;
-    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+    // Rows and seats are a digit or two: up to nine plain digits cannot overflow.
+    const auto *digits = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    if (size > 0 && size <= 9) {
+        unsigned value = 0;
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const unsigned digit = unsigned(digits[i]) - u'0';
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == size)
+            return int(value);
+    }
+
+    int value;
+    if (!parseInteger(text, value)) [[unlikely]]
+        throwNotAnInteger(text);
+    return value;
 }
 
 UnicodeString IntToStr(int value)
