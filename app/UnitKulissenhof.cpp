@@ -65,6 +65,9 @@ TForm1::TForm1(TComponent *Owner) : TForm(Owner)
 // Tooltip, screen-reader text and zone tint of a seat; a sold seat is said in words too.
 TCellHints TForm1::platzHinweise(int platz, int reihe, const UnicodeString &markierung)
 {
+    // Asked while the grid paints: nothing may throw here.
+    if (reihe < 1 || reihe > anzahlReihen || platz < 1 || platz > anzahlPlaetze)
+        return {};
     const Preiszone &zone = preiszone(reihe);
     const QString platzName = QStringLiteral("Reihe %1, Platz %2").arg(reihe).arg(platz);
     const QString zustand = markierung == "X" ? QStringLiteral("verkauft") : QStringLiteral("frei");

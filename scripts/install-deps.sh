@@ -13,7 +13,7 @@ packages=(
     # headless runs, screenshots and the X smoke test
     xvfb xauth x11-utils xdotool imagemagick bc
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
-    dpkg-dev desktop-file-utils appstream binutils-mingw-w64-x86-64
+    dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64 procps
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
 )

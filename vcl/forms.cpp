@@ -11,9 +11,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
-#include <QMessageBox>
 #include <QMetaMethod>
+#include <QTranslator>
 
 #include <algorithm>
 
