@@ -31,7 +31,6 @@ class TLabel : public QLabel
 public:
     explicit TLabel(QWidget *parent = nullptr);
 
-    UnicodeString Caption() const { return text(); }
     void SetCaption(const UnicodeString &caption);
 
 protected:

@@ -42,7 +42,6 @@ public:
     void Run();
     // Ends the message loop, or keeps Run from starting one.
     void Terminate();
-    bool Terminated() const { return terminated; }
 
     // The error box: the message with a full stop, error icon, OK.
     void ShowException(const Exception *exception);
