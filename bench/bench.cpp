@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,15 +61,12 @@ private:
     QWidget *window;
 };
 
-double showUntilPainted(QWidget *window)
+void showUntilPainted(QWidget *window)
 {
-    QElapsedTimer clock;
-    clock.start();
     FirstPaint paint(window);
     window->show();
     while (!paint.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return double(clock.nsecsElapsed());
 }
 
 double formToFirstPaint()
@@ -78,9 +74,8 @@ double formToFirstPaint()
     QElapsedTimer clock;
     clock.start();
     auto *form = new TForm1(nullptr);
-    const double shown = showUntilPainted(form);
+    showUntilPainted(form);
     const double total = double(clock.nsecsElapsed());
-    Q_UNUSED(shown);
     delete form;
     return total;
 }
@@ -135,6 +130,9 @@ double twoBareBoxes(QWidget *parent)
     return double(clock.nsecsElapsed());
 }
 
+// Keeps the compiler from dropping conversions whose results nobody reads.
+volatile long sink;
+
 const QStringList typicalTexts = {"1", "7", "10", "18", "3", "12"};
 const QStringList worstTexts = {"-2147483648", "2147483647", "   +0000000000000000012", "000000000000000000000000009"};
 
@@ -156,8 +154,7 @@ double strToIntBatch(const QStringList &texts)
         for (const QString &text : texts)
             sum += StrToInt(text);
     const double elapsed = double(clock.nsecsElapsed());
-    if (sum == 42)
-        std::puts("");
+    sink = sum;
     return elapsed / (2000.0 * texts.size());
 }
 
@@ -174,8 +171,7 @@ double fromCharsBatch(const std::vector<QByteArray> &texts)
         }
     }
     const double elapsed = double(clock.nsecsElapsed());
-    if (sum == 42)
-        std::puts("");
+    sink = sum;
     return elapsed / (2000.0 * texts.size());
 }
 
@@ -194,8 +190,7 @@ int main(int argc, char *argv[])
 
     {
         TForm1 form(nullptr);
-        form.show();
-        QTest::qWaitForWindowExposed(&form);
+        showUntilPainted(&form);
         form.Edit1->setText("3");
         form.Edit2->setText("4");
         form.txtName->setText("Anna");
