@@ -1,12 +1,12 @@
 #include "UnitKulissenhof.h"
-#include "ui_UnitKulissenhof.h"
+#include "UnitKulissenhof.layout.h"
 
 TForm1 *Form1 = nullptr;
 
 const Preiszone preiszonen[3] = {
-    {1, 6, 30, "Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben.", 0xfdecea},
-    {7, 12, 20, "Karte eingebucht. Dies kostet 20 EUR.", "Karte storniert. 20EUR werden zurückgegeben.", 0xfdf6dc},
-    {13, 18, 10, "Karte eingebucht. Dies kostet 10 EUR.", "Karte storniert. 10EUR werden zurückgegeben.", 0xe6f2ea},
+    {1, 6, 30, "Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben.", {0xfd, 0xec, 0xea}},
+    {7, 12, 20, "Karte eingebucht. Dies kostet 20 EUR.", "Karte storniert. 20EUR werden zurückgegeben.", {0xfd, 0xf6, 0xdc}},
+    {13, 18, 10, "Karte eingebucht. Dies kostet 10 EUR.", "Karte storniert. 10EUR werden zurückgegeben.", {0xe6, 0xf2, 0xea}},
 };
 
 AnsiString besitzer[anzahlPlaetze][anzahlReihen];
@@ -23,42 +23,16 @@ const Preiszone &preiszone(int reihe)
         if (reihe >= zone.ersteReihe && reihe <= zone.letzteReihe)
             return zone;
     }
-    throw Exception(QStringLiteral("Reihe %1 liegt in keiner Preiszone").arg(reihe));
+    throw Exception("Reihe " + IntToStr(reihe) + " liegt in keiner Preiszone");
 }
 
 } // namespace
 
-TForm1::TForm1(TComponent *Owner) : TForm(Owner)
+TForm1::TForm1(TComponent *Owner) : TForm(Owner) {}
+
+void TForm1::Loaded()
 {
-    Ui::TForm1 layout;
-    layout.setupUi(this);
-
-    grpPlaetze = layout.grpPlaetze;
-    grpKartenverkauf = layout.grpKartenverkauf;
-    StringGrid1 = layout.StringGrid1;
-    cmdNeueVorstellung = layout.cmdNeueVorstellung;
-    cmdGesamteinnahmenAnzeigen = layout.cmdGesamteinnahmenAnzeigen;
-    Label1 = layout.Label1;
-    Label2 = layout.Label2;
-    cmdPlatzVerkaufen = layout.cmdPlatzVerkaufen;
-    Edit1 = layout.Edit1;
-    Edit2 = layout.Edit2;
-    grpStornieren = layout.grpStornieren;
-    Label3 = layout.Label3;
-    Label4 = layout.Label4;
-    cmdBesitzerAnzeigen = layout.cmdBesitzerAnzeigen;
-    Edit3 = layout.Edit3;
-    Edit4 = layout.Edit4;
-    lblGesamteinnahmen = layout.lblGesamteinnahmen;
-    Label5 = layout.Label5;
-    txtName = layout.txtName;
-    GroupBox1 = layout.GroupBox1;
-    Label6 = layout.Label6;
-    Label7 = layout.Label7;
-    cmdPlatzStornieren = layout.cmdPlatzStornieren;
-    Edit6 = layout.Edit6;
-    Edit7 = layout.Edit7;
-
+    TForm::Loaded();
     StringGrid1->SetCellHints(&TForm1::platzHinweise);
 }
 
@@ -69,12 +43,13 @@ TCellHints TForm1::platzHinweise(int platz, int reihe, const UnicodeString &mark
     if (reihe < 1 || reihe > anzahlReihen || platz < 1 || platz > anzahlPlaetze)
         return {};
     const Preiszone &zone = preiszone(reihe);
-    const QString platzName = QStringLiteral("Reihe %1, Platz %2").arg(reihe).arg(platz);
-    const QString zustand = markierung == "X" ? QStringLiteral("verkauft") : QStringLiteral("frei");
+    const UnicodeString platzName = "Reihe " + IntToStr(reihe) + ", Platz " + IntToStr(platz);
+    const UnicodeString zustand = markierung == "X" ? "verkauft" : "frei";
     return {
-        QStringLiteral("%1: %2 EUR, %3").arg(platzName).arg(zone.preis).arg(zustand),
-        platzName + QStringLiteral(", ") + zustand,
-        QColor(zone.farbe),
+        platzName + ": " + IntToStr(zone.preis) + " EUR, " + zustand,
+        platzName + ", " + zustand,
+        true,
+        zone.farbe,
     };
 }
 
@@ -129,7 +104,7 @@ void TForm1::cmdPlatzStornierenClick(TObject *)
     if (!platzGibtEs(reihe, platz))
         return;
 
-    if (StringGrid1->Cells(platz, reihe).isEmpty()) {
+    if (StringGrid1->Cells(platz, reihe).IsEmpty()) {
         ShowMessage(nochNichtVerkauft);
         return;
     }
@@ -159,7 +134,7 @@ void TForm1::cmdBesitzerAnzeigenClick(TObject *)
     if (!platzGibtEs(reihe, platz))
         return;
 
-    if (StringGrid1->Cells(platz, reihe).isEmpty()) {
+    if (StringGrid1->Cells(platz, reihe).IsEmpty()) {
         ShowMessage(nochNichtVerkauft);
         return;
     }

@@ -2,8 +2,8 @@
 //
 // The seat grid is the record of sold seats ("X" in cell (seat, row)); the
 // owner table and the takings are globals of this unit. Each button of the
-// stored layout calls one of the published handlers below; they read the entry
-// fields, change grid, table and takings, and answer with message boxes.
+// stored layout names one of the handlers below as its OnClick; they read the
+// entry fields, change grid, table and takings, and answer with message boxes.
 #pragma once
 
 #include "vcl/vcl.h"
@@ -18,7 +18,7 @@ struct Preiszone
     int preis;
     const char *verkauftMeldung;
     const char *storniertMeldung;
-    QRgb farbe; // pale tint of the zone's seats in the grid
+    TColor farbe; // hue of the zone's seats in the grid
 };
 
 // Tried in this order; the first zone holding the row sets its price.
@@ -31,9 +31,7 @@ extern int gesamteinnahmen;
 
 class TForm1 : public TForm
 {
-    Q_OBJECT
-
-public:
+public: // controls of the stored layout
     TGroupBox *grpPlaetze;
     TGroupBox *grpKartenverkauf;
     TStringGrid *StringGrid1;
@@ -60,7 +58,7 @@ public:
     TEdit *Edit6;
     TEdit *Edit7;
 
-public slots:
+public: // handlers the stored layout names
     void cmdPlatzVerkaufenClick(TObject *Sender);
     void cmdPlatzStornierenClick(TObject *Sender);
     void cmdNeueVorstellungClick(TObject *Sender);
@@ -72,6 +70,9 @@ public:
 
     // Frees every seat, forgets every buyer and sets the takings to 0.
     void datenZuruecksetzen();
+
+protected:
+    void Loaded() override;
 
 private:
     bool platzGibtEs(int reihe, int platz);

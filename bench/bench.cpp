@@ -2,6 +2,7 @@
 // Qt reference doing the same visible work, runs interleaved, medians compared.
 #include "bare.h"
 #include "UnitKulissenhof.h"
+#include "vcl/qt/qtstrings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -145,13 +146,21 @@ std::vector<QByteArray> fromCharsForm(const QStringList &texts)
     return out;
 }
 
-double strToIntBatch(const QStringList &texts)
+std::vector<UnicodeString> layerForm(const QStringList &texts)
+{
+    std::vector<UnicodeString> out;
+    for (const QString &text : texts)
+        out.push_back(FromQString(text));
+    return out;
+}
+
+double strToIntBatch(const std::vector<UnicodeString> &texts)
 {
     QElapsedTimer clock;
     clock.start();
     long sum = 0;
     for (int i = 0; i < 2000; ++i)
-        for (const QString &text : texts)
+        for (const UnicodeString &text : texts)
             sum += StrToInt(text);
     const double elapsed = double(clock.nsecsElapsed());
     sink = sum;
@@ -181,7 +190,6 @@ int main(int argc, char *argv[])
 {
     QApplication qt(argc, argv);
     TApplication application;
-    Application = &application;
     application.Initialize();
     const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 41;
 
@@ -202,9 +210,9 @@ int main(int argc, char *argv[])
     }
 
     const std::vector<QByteArray> typicalDigits = fromCharsForm(typicalTexts), worstDigits = fromCharsForm(worstTexts);
-    compare("StrToInt, typical rows and seats", "ns", 1, 20, rounds * 5, [] { return strToIntBatch(typicalTexts); },
+    compare("StrToInt, typical rows and seats", "ns", 1, 20, rounds * 5, [typical = layerForm(typicalTexts)] { return strToIntBatch(typical); },
             [&] { return fromCharsBatch(typicalDigits); });
-    compare("StrToInt, long and padded numbers", "ns", 1, 20, rounds * 5, [] { return strToIntBatch(worstTexts); },
+    compare("StrToInt, long and padded numbers", "ns", 1, 20, rounds * 5, [worst = layerForm(worstTexts)] { return strToIntBatch(worst); },
             [&] { return fromCharsBatch(worstDigits); });
     return 0;
 }

@@ -50,7 +50,8 @@ bool BoxWatcher::eventFilter(QObject *watched, QEvent *event)
     if (!box)
         return false;
 
-    Box seenBox{box->windowTitle(), box->text(), box->icon(), {}, box->windowModality() == Qt::ApplicationModal};
+    Box seenBox{box->windowTitle(), box->text(), box->detailedText(), box->icon(), {},
+                box->windowModality() == Qt::ApplicationModal};
     for (QAbstractButton *button : box->buttons())
         seenBox.buttons << button->text();
     seen << seenBox;
@@ -67,7 +68,7 @@ bool BoxWatcher::eventFilter(QObject *watched, QEvent *event)
             return;
         }
         // An information box is closed with OK; a question nobody answered is a fault of the test.
-        if (box->buttons().size() > 1)
+        if (box->button(QMessageBox::Yes))
             ++unanswered;
         box->close();
     });

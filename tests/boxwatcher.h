@@ -17,6 +17,8 @@ public:
     {
         QString title;
         QString text;
+        // The whole text, when the main line could show it only shortened.
+        QString details;
         QMessageBox::Icon icon;
         QStringList buttons;
         bool blocksMainWindow;

@@ -83,10 +83,10 @@ Kasse::Stand Kasse::stand() const
     Stand s;
     for (int row = 0; row < form->StringGrid1->RowCount(); ++row)
         for (int column = 0; column < form->StringGrid1->ColCount(); ++column)
-            s.zellen << form->StringGrid1->Cells(column, row);
+            s.zellen << qs(form->StringGrid1->Cells(column, row));
     for (const auto &platz : besitzer)
         for (const AnsiString &name : platz)
-            s.namen << name.Bytes();
+            s.namen << QByteArray::fromStdString(name.Bytes());
     s.einnahmen = gesamteinnahmen;
     s.einnahmenText = form->lblGesamteinnahmen->text();
     return s;

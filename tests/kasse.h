@@ -3,10 +3,45 @@
 #pragma once
 
 #include "boxwatcher.h"
+#include "texte.h"
 #include "UnitKulissenhof.h"
+#include "vcl/qt/qtstrings.h"
+#include "vcl/textrules.h"
 
 #include <QApplication>
 #include <QTest>
+
+inline QString qs(const UnicodeString &text)
+{
+    return ToQString(text);
+}
+inline QString qs(const AnsiString &text)
+{
+    return ToQString(text);
+}
+inline UnicodeString us(const QString &text)
+{
+    return FromQString(text);
+}
+// What a message box shows of a text in its main line.
+inline QString boxText(const QString &text)
+{
+    return qs(BoxText(us(text)).Shown);
+}
+inline QString gridCells(TStringGrid *grid, int ACol, int ARow)
+{
+    return qs(grid->Cells(ACol, ARow));
+}
+
+// Failures print the layer's strings as text.
+inline char *toString(const UnicodeString &text)
+{
+    return QTest::toString(qs(text));
+}
+inline char *toString(const AnsiString &text)
+{
+    return QTest::toString(qs(text));
+}
 
 class Kasse
 {
@@ -49,7 +84,6 @@ public:
     {                                                                                              \
         QApplication qt(argc, argv);                                                               \
         TApplication application;                                                                  \
-        Application = &application;                                                                \
         application.Initialize();                                                                  \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

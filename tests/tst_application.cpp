@@ -9,35 +9,29 @@
 // A form whose one button throws what the test asks for.
 class TWerfenForm : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TWerfenForm(TComponent *Owner) : TForm(Owner), cmdWerfen(new TButton(this))
-    {
-        cmdWerfen->setText(QStringLiteral("Werfen"));
-        cmdWerfen->setOnClick(QStringLiteral("cmdWerfenClick"));
-        resize(200, 100);
-    }
+    explicit TWerfenForm(TComponent *Owner) : TForm(Owner) {}
 
-    TButton *cmdWerfen;
+    TButton *cmdWerfen = nullptr;
     QString art;
     int aufrufe = 0;
 
-public slots:
     void cmdWerfenClick(TObject *Sender)
     {
         QCOMPARE(Sender, cmdWerfen);
         ++aufrufe;
         if (art == "Exception")
-            throw Exception(QStringLiteral("Kaputt"));
+            throw Exception("Kaputt");
         if (art == "EConvertError")
-            StrToInt(QStringLiteral("abc"));
+            StrToInt("abc");
         if (art == "std::exception")
             throw std::runtime_error("kaputt");
         if (art == "int")
             throw 42;
     }
 };
+
+#include "TWerfenForm.layout.h"
 
 class TestApplication : public QObject
 {
@@ -48,8 +42,6 @@ private slots:
     void errorBoxAddsFullStop();
     void exceptionInHandlerReachesErrorBox_data();
     void exceptionInHandlerReachesErrorBox();
-    void boxTextIsShortened_data();
-    void boxTextIsShortened();
     void hugeMessageShowsQuickly();
     void questionBoxAnswers_data();
     void questionBoxAnswers();
@@ -71,17 +63,10 @@ void TestApplication::errorBoxAddsFullStop_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
+    // The rule itself is the core's (its table); here the box that shows it.
     QTest::newRow("plain text gets a full stop") << "Fehler" << "Fehler.";
-    QTest::newRow("ends in a digit") << "Zahl 5" << "Zahl 5.";
-    QTest::newRow("ends in a question mark") << "Wirklich?" << "Wirklich?.";
-    QTest::newRow("ends in a slash") << "a/" << "a/.";
-    QTest::newRow("full stop kept") << "Fehler." << "Fehler.";
     QTest::newRow("exclamation mark kept") << "Fehler!" << "Fehler!";
-    QTest::newRow("blank at the end kept") << "Fehler " << "Fehler ";
-    QTest::newRow("closing parenthesis kept") << "Wert (5)" << "Wert (5)";
-    QTest::newRow("hyphen kept") << "Ende-" << "Ende-";
     QTest::newRow("empty stays empty") << "" << "";
-    QTest::newRow("umlaut gets a full stop") << "Größe" << "Größe.";
 }
 
 void TestApplication::errorBoxAddsFullStop()
@@ -90,13 +75,13 @@ void TestApplication::errorBoxAddsFullStop()
     QFETCH(QString, shown);
 
     BoxWatcher boxes;
-    const Exception exception(message);
+    const Exception exception(us(message));
     Application->ShowException(&exception);
 
     QCOMPARE(boxes.seen.size(), 1);
     const BoxWatcher::Box box = boxes.seen.first();
     QCOMPARE(box.text, shown);
-    QCOMPARE(box.title, Application->Title());
+    QCOMPARE(box.title, qs(Application->Title()));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QStringList{"OK"});
     QVERIFY(box.blocksMainWindow);
@@ -139,41 +124,16 @@ void TestApplication::exceptionInHandlerReachesErrorBox()
     delete form;
 }
 
-void TestApplication::boxTextIsShortened_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-
-    const QString a100(100, u'a'), b100(100, u'b');
-    QTest::newRow("short text whole") << "Dieser Platz gehört Anna" << "Dieser Platz gehört Anna";
-    QTest::newRow("at the limit whole") << a100 + b100 << a100 + b100;
-    QTest::newRow("one over: middle elided") << a100 + "x" + b100 << a100 + "…" + b100;
-    QTest::newRow("a megabyte") << a100 + QString(1 << 20, u'1') + b100 << a100 + "…" + b100;
-    // A cut never splits what the reader sees as one character.
-    const QString emoji = QStringLiteral("🎭");
-    QTest::newRow("emoji across the cut") << QString(99, u'a') + emoji + QString(200, u'c') + emoji + QString(99, u'b')
-                                          << QString(99, u'a') + "…" + emoji + QString(99, u'b');
-    const QString combined = QStringLiteral("é");
-    QTest::newRow("combining mark across the cut") << QString(99, u'a') + combined + QString(300, u'c')
-                                                   << QString(99, u'a') + "…" + QString(100, u'c');
-}
-
-void TestApplication::boxTextIsShortened()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(BoxText(text), shown);
-}
-
 void TestApplication::hugeMessageShowsQuickly()
 {
     BoxWatcher boxes;
     const QString name(1 << 20, u'x');
     QElapsedTimer clock;
     clock.start();
-    ShowMessage("Dieser Platz gehört " + name);
+    ShowMessage(us("Dieser Platz gehört " + name));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(boxes.seen.value(0).text, BoxText("Dieser Platz gehört " + name));
+    QCOMPARE(boxes.seen.value(0).text, boxText("Dieser Platz gehört " + name));
+    QCOMPARE(boxes.seen.value(0).details, "Dieser Platz gehört " + name);
 }
 
 void TestApplication::questionBoxAnswers_data()

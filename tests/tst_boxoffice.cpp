@@ -85,12 +85,12 @@ void TestBoxOffice::saleAndCancellationByZone()
     QCOMPARE(kasse.verkaufen(QString::number(reihe), "4", "Anna"),
              QStringList{QStringLiteral("Karte eingebucht. Dies kostet %1 EUR.").arg(preis)});
     QCOMPARE(gesamteinnahmen, preis);
-    QCOMPARE(kasse.form->StringGrid1->Cells(4, reihe), "X");
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(4, reihe)), "X");
 
     QCOMPARE(kasse.stornieren(QString::number(reihe), "4"),
              QStringList{QStringLiteral("Karte storniert. %1EUR werden zurückgegeben.").arg(preis)});
     QCOMPARE(gesamteinnahmen, 0);
-    QCOMPARE(kasse.form->StringGrid1->Cells(4, reihe), "");
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(4, reihe)), "");
 }
 
 void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
@@ -100,7 +100,7 @@ void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
     int takingsWhileBoxOpen = -1;
     kasse.boxes.answer([&](QMessageBox *box) {
         // Charged and marked only once the price message is closed.
-        cellWhileBoxOpen = kasse.form->StringGrid1->Cells(3, 2);
+        cellWhileBoxOpen = qs(kasse.form->StringGrid1->Cells(3, 2));
         takingsWhileBoxOpen = gesamteinnahmen;
         BoxWatcher::click(box, QMessageBox::Ok);
     });
@@ -112,7 +112,7 @@ void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
     QCOMPARE(kasse.boxes.seen.size(), 1);
     const BoxWatcher::Box box = kasse.boxes.seen.first();
     QCOMPARE(box.text, "Karte eingebucht. Dies kostet 30 EUR.");
-    QCOMPARE(box.title, Application->Title());
+    QCOMPARE(box.title, qs(Application->Title()));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{"OK"});
     QVERIFY(box.blocksMainWindow);
@@ -120,8 +120,8 @@ void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
     QCOMPARE(cellWhileBoxOpen, "");
     QCOMPARE(takingsWhileBoxOpen, 0);
     QCOMPARE(kasse.stand().zellen.count("X"), 1);
-    QCOMPARE(kasse.form->StringGrid1->Cells(3, 2), "X");
-    QCOMPARE(besitzer[2][1], AnsiString("Anna"));
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(3, 2)), "X");
+    QCOMPARE(qs(besitzer[2][1]), QString("Anna"));
     QCOMPARE(gesamteinnahmen, 30);
 }
 
@@ -270,7 +270,7 @@ void TestBoxOffice::resellingAfterCancellation()
     Kasse kasse;
     sell(kasse, 10, 6, "Anna");
     QCOMPARE(kasse.stornieren("10", "6").size(), 1);
-    QCOMPARE(besitzer[5][9], AnsiString("Anna")); // kept, but no longer shown
+    QCOMPARE(qs(besitzer[5][9]), QString("Anna")); // kept, but no longer shown
     sell(kasse, 10, 6, "Bernd");
     QCOMPARE(gesamteinnahmen, 20);
     QCOMPARE(kasse.besitzerAnzeigen("10", "6"), QStringList{"Dieser Platz gehört Bernd"});
@@ -317,8 +317,8 @@ void TestBoxOffice::ownerNamesComeBackAsTyped()
     QFETCH(QString, name);
     Kasse kasse;
     sell(kasse, 4, 7, name);
-    QCOMPARE(UnicodeString(besitzer[6][3]), name);
-    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{BoxText("Dieser Platz gehört " + name)});
+    QCOMPARE(qs(besitzer[6][3]), name);
+    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{boxText("Dieser Platz gehört " + name)});
 }
 
 void TestBoxOffice::ownerNameIsNotMarkup()
@@ -383,14 +383,14 @@ void TestBoxOffice::seatSoldWhileQuestionIsOpen()
         // The question blocks no window: a sale goes through at once.
         QCOMPARE(kasse.boxes.takeTexts(), QStringList{frage});
         sell(kasse, 7, 7, "Dora");
-        whileOpen << kasse.form->StringGrid1->Cells(7, 7) << QString::number(gesamteinnahmen);
+        whileOpen << qs(kasse.form->StringGrid1->Cells(7, 7)) << QString::number(gesamteinnahmen);
         BoxWatcher::click(question, QMessageBox::Yes);
     });
     Kasse::click(kasse.form->cmdNeueVorstellung);
 
     QCOMPARE(whileOpen, (QStringList{"X", "20"}));
-    QCOMPARE(kasse.form->StringGrid1->Cells(7, 7), "");
-    QCOMPARE(besitzer[6][6], AnsiString());
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(7, 7)), "");
+    QCOMPARE(qs(besitzer[6][6]), QString());
     QCOMPARE(gesamteinnahmen, 0);
 }
 

@@ -83,7 +83,7 @@ void TestDesktop::seatCellsSayWhatTheyAre()
     QAccessibleInterface *cell = grid->tableInterface()->cellAt(reihe, platz);
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), text);
-    QCOMPARE(kasse.form->StringGrid1->Cells(platz, reihe), verkauft ? "X" : "");
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(platz, reihe)), verkauft ? "X" : "");
 
     // Fixed cells stay empty and say nothing.
     QCOMPARE(grid->tableInterface()->cellAt(0, platz)->text(QAccessible::Name), "");
@@ -199,8 +199,8 @@ void TestDesktop::wholeSaleByKeyboard()
     key(Qt::Key_Return);
 
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{"Karte eingebucht. Dies kostet 30 EUR."});
-    QCOMPARE(kasse.form->StringGrid1->Cells(6, 5), "X");
-    QCOMPARE(besitzer[5][4], AnsiString("Kai"));
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(6, 5)), "X");
+    QCOMPARE(qs(besitzer[5][4]), QString("Kai"));
 }
 
 void TestDesktop::iconAndVersion()

@@ -17,7 +17,7 @@ namespace {
 
 QString keinInteger(const QString &text)
 {
-    return BoxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+    return boxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
 }
 
 const QString megabyte = QString(1 << 20, u'1');
@@ -120,8 +120,8 @@ void TestHostile::names()
     clock.start();
 
     QCOMPARE(kasse.verkaufen("2", "2", name), QStringList{"Karte eingebucht. Dies kostet 30 EUR."});
-    QVERIFY(kasse.besitzerAnzeigen("2", "2") == QStringList{BoxText("Dieser Platz gehört " + name)});
-    QVERIFY(UnicodeString(besitzer[1][1]) == name);
+    QVERIFY(kasse.besitzerAnzeigen("2", "2") == QStringList{boxText("Dieser Platz gehört " + name)});
+    QVERIFY(qs(besitzer[1][1]) == name);
     QCOMPARE(gesamteinnahmen, 30);
     // A pasted megabyte took 25 s while its box laid out the whole text.
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));

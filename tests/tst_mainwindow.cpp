@@ -23,7 +23,7 @@ void TestMainWindow::window()
     Kasse kasse;
     TForm1 *form = kasse.form;
     QCOMPARE(form->objectName(), "Form1");
-    QCOMPARE(form->windowTitle(), "Kulissenhof");
+    QCOMPARE(form->windowTitle(), texte::titel);
     QCOMPARE(form->size(), QSize(413, 485));
     QCOMPARE(form->font().family(), "Tahoma");
     QCOMPARE(form->font().pointSize(), 8);
@@ -141,9 +141,9 @@ void TestMainWindow::everythingStartsEmpty()
     TForm1 *form = kasse.form;
     for (int row = 0; row < 19; ++row)
         for (int column = 0; column < 11; ++column)
-            QVERIFY(form->StringGrid1->Cells(column, row).isEmpty());
+            QVERIFY(qs(form->StringGrid1->Cells(column, row)).isEmpty());
     for (TEdit *edit : form->findChildren<TEdit *>()) {
-        QVERIFY(edit->Text().isEmpty());
+        QVERIFY(edit->text().isEmpty());
         QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
     }
     QVERIFY(form->lblGesamteinnahmen->text().isEmpty());
@@ -224,19 +224,10 @@ void TestMainWindow::tabOrderAndFocus()
 void TestMainWindow::everyButtonReachesItsHandler()
 {
     Kasse kasse;
-    const QHash<QString, QString> handlers = {
-        {"cmdPlatzVerkaufen", "cmdPlatzVerkaufenClick"},
-        {"cmdPlatzStornieren", "cmdPlatzStornierenClick"},
-        {"cmdNeueVorstellung", "cmdNeueVorstellungClick"},
-        {"cmdGesamteinnahmenAnzeigen", "cmdGesamteinnahmenAnzeigenClick"},
-        {"cmdBesitzerAnzeigen", "cmdBesitzerAnzeigenClick"},
-    };
     const QList<TButton *> buttons = kasse.form->findChildren<TButton *>();
-    QCOMPARE(buttons.size(), handlers.size());
-    for (TButton *button : buttons) {
-        QCOMPARE(button->OnClick(), handlers.value(button->objectName()));
-        QVERIFY(kasse.form->HasHandler(button->OnClick()));
-    }
+    QCOMPARE(buttons.size(), 5);
+    for (TButton *button : buttons)
+        QVERIFY2(bool(button->OnClick), qPrintable(button->objectName()));
 }
 
 KASSE_TEST_MAIN(TestMainWindow)

@@ -84,9 +84,9 @@ public:
             for (int platz = 1; platz <= 10; ++platz) {
                 const auto it = verkauft.find({reihe, platz});
                 const bool belegt = it != verkauft.end();
-                QCOMPARE(kasse.form->StringGrid1->Cells(platz, reihe), belegt ? "X" : "");
+                QCOMPARE(qs(kasse.form->StringGrid1->Cells(platz, reihe)), belegt ? "X" : "");
                 if (belegt) {
-                    QCOMPARE(UnicodeString(::besitzer[platz - 1][reihe - 1]), it->second);
+                    QCOMPARE(qs(::besitzer[platz - 1][reihe - 1]), it->second);
                     summe += preis(reihe);
                 }
             }
@@ -94,9 +94,9 @@ public:
         QCOMPARE(gesamteinnahmen, summe);
         QCOMPARE(einnahmenModell, summe);
         for (int i = 0; i <= 18; ++i)
-            QVERIFY(kasse.form->StringGrid1->Cells(0, i).isEmpty());
+            QVERIFY(qs(kasse.form->StringGrid1->Cells(0, i)).isEmpty());
         for (int i = 0; i <= 10; ++i)
-            QVERIFY(kasse.form->StringGrid1->Cells(i, 0).isEmpty());
+            QVERIFY(qs(kasse.form->StringGrid1->Cells(i, 0)).isEmpty());
     }
 
     int befehle = 0;
@@ -131,9 +131,9 @@ private:
     std::optional<QString> abweisung(const Eingabe &reihe, const Eingabe &platz)
     {
         if (!reihe.wert)
-            return BoxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(reihe.text));
+            return boxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(reihe.text));
         if (!platz.wert)
-            return BoxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(platz.text));
+            return boxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(platz.text));
         if (*reihe.wert < 1 || *reihe.wert > 18)
             return QStringLiteral("Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.");
         if (*platz.wert < 1 || *platz.wert > 10)

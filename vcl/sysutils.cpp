@@ -2,20 +2,117 @@
 
 #include <cstdint>
 
-AnsiString::AnsiString(const char *text) : bytes(text) {}
+namespace {
 
-AnsiString::AnsiString(const UnicodeString &text) : bytes(text.toLocal8Bit()) {}
+constexpr char32_t replacement = 0xFFFD;
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+void appendUtf16(std::u16string &out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += char16_t(c);
+    } else {
+        c -= 0x10000;
+        out += char16_t(0xD800 | (c >> 10));
+        out += char16_t(0xDC00 | (c & 0x3FF));
+    }
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+} // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            appendUtf8(out, replacement);
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+// Each ill-formed sequence becomes one U+FFFD; overlong forms and surrogates count as ill-formed.
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += char16_t(lead);
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, c = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, c = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, c = lead & 0x07, least = 0x10000;
+        }
+        int taken = 1;
+        bool ok = length > 0;
+        for (; ok && taken < length; ++taken) {
+            if (i + taken >= text.size() || (static_cast<unsigned char>(text[i + taken]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+        }
+        if (ok && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
+            ok = false;
+        appendUtf16(out, ok ? c : replacement);
+        i += taken;
+    }
+    return out;
+}
+
+UnicodeString::UnicodeString(const char *utf8) : units(utf8 ? Utf8ToUtf16(utf8) : std::u16string()) {}
+
+AnsiString::AnsiString(const UnicodeString &text) : bytes(Utf16ToUtf8(text.Units())) {}
+
+AnsiString AnsiString::FromBytes(std::string bytes)
+{
+    AnsiString text;
+    text.bytes = std::move(bytes);
+    return text;
+}
 
 AnsiString::operator UnicodeString() const
 {
-    return QString::fromLocal8Bit(bytes);
-}
-
-AnsiString operator+(const AnsiString &left, const AnsiString &right)
-{
-    AnsiString sum;
-    sum.bytes = left.bytes + right.bytes;
-    return sum;
+    return UnicodeString(Utf8ToUtf16(bytes));
 }
 
 namespace {
@@ -39,8 +136,8 @@ int hexDigit(char16_t c)
 // One pass over the UTF-16 units; false for any text outside the grammar.
 bool parseInteger(const UnicodeString &text, int &value)
 {
-    const auto *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const end = p + text.size();
+    const char16_t *p = text.Data();
+    const char16_t *const end = p + text.Length();
     while (p < end && *p == u' ')
         ++p;
 
@@ -93,9 +190,9 @@ bool parseInteger(const UnicodeString &text, int &value)
 }
 
 // Kept out of line, so that the accepting path stays small.
-[[noreturn]] Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void throwNotAnInteger(const UnicodeString &text)
+[[noreturn, gnu::cold, gnu::noinline]] void throwNotAnInteger(const UnicodeString &text)
 {
-    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+    throw EConvertError("'" + text + "' ist kein gültiger Integerwert");
 }
 
 } // namespace
@@ -103,11 +200,11 @@ bool parseInteger(const UnicodeString &text, int &value)
 int StrToInt(const UnicodeString &text)
 {
     // Rows and seats are a digit or two: up to nine plain digits cannot overflow.
-    const auto *digits = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
+    const char16_t *digits = text.Data();
+    const std::size_t size = text.Length();
     if (size > 0 && size <= 9) {
         unsigned value = 0;
-        qsizetype i = 0;
+        std::size_t i = 0;
         for (; i < size; ++i) {
             const unsigned digit = unsigned(digits[i]) - u'0';
             if (digit > 9)
@@ -126,5 +223,15 @@ int StrToInt(const UnicodeString &text)
 
 UnicodeString IntToStr(int value)
 {
-    return QString::number(value);
+    char16_t buffer[12];
+    char16_t *p = buffer + 12;
+    // Through unsigned, so that the smallest int has a magnitude too.
+    std::uint32_t magnitude = value < 0 ? 0u - std::uint32_t(value) : std::uint32_t(value);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = u'-';
+    return UnicodeString(p, std::size_t(buffer + 12 - p));
 }

@@ -8,27 +8,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace {
 
-[[noreturn]] void fail(const char *what, const QString &text)
+[[noreturn]] void fail(const char *what, const UnicodeString &text)
 {
-    std::fprintf(stderr, "%s: '%s'\n", what, text.toUtf8().constData());
+    std::fprintf(stderr, "%s: '%s'\n", what, AnsiString(text).c_str());
     std::abort();
 }
 
 // Spaces, an optional sign and decimal digits to the end: the value std::from_chars gives,
 // or nullopt for a text of that shape out of range. Not of that shape: nothing to compare.
-std::optional<std::optional<int>> decimalReference(const QString &text, bool &isDecimal)
+std::optional<std::optional<int>> decimalReference(const std::u16string &text, bool &isDecimal)
 {
     isDecimal = false;
-    qsizetype i = 0;
+    std::size_t i = 0;
     while (i < text.size() && text[i] == u' ')
         ++i;
-    const qsizetype signAt = i;
+    const std::size_t signAt = i;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         ++i;
-    const qsizetype digitsAt = i;
+    const std::size_t digitsAt = i;
     if (digitsAt == text.size())
         return std::nullopt;
     for (; i < text.size(); ++i)
@@ -37,10 +38,12 @@ std::optional<std::optional<int>> decimalReference(const QString &text, bool &is
     isDecimal = true;
 
     // from_chars takes no "+", so give it the minus and the digits alone.
-    const QByteArray digits = (text[signAt] == u'-' ? QByteArray("-") : QByteArray()) + text.mid(digitsAt).toLatin1();
+    std::string digits = text[signAt] == u'-' ? "-" : "";
+    for (std::size_t d = digitsAt; d < text.size(); ++d)
+        digits += char(text[d]);
     int value = 0;
-    const auto [end, error] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
-    if (error != std::errc() || end != digits.constData() + digits.size())
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
         return std::optional<int>();
     return std::optional<int>(value);
 }
@@ -49,13 +52,13 @@ std::optional<std::optional<int>> decimalReference(const QString &text, bool &is
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const UnicodeString text = AnsiString::FromBytes(std::string(reinterpret_cast<const char *>(data), size));
 
     std::optional<int> result;
     try {
         result = StrToInt(text);
     } catch (const EConvertError &error) {
-        if (error.Message != QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text))
+        if (!(error.Message == "'" + text + "' ist kein gültiger Integerwert"))
             fail("message does not quote the text", text);
     } catch (...) {
         fail("threw something other than EConvertError", text);
@@ -71,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     bool isDecimal = false;
-    const auto reference = decimalReference(text, isDecimal);
+    const auto reference = decimalReference(text.Units(), isDecimal);
     if (isDecimal && reference && *reference != result)
         fail("disagrees with std::from_chars", text);
     return 0;

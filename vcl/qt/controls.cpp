@@ -1,10 +1,10 @@
-#include "vcl/controls.h"
-#include "vcl/forms.h"
+#include "vcl/qt/controls.h"
+#include "vcl/formlayout.h"
+#include "vcl/qt/qtstrings.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QHeaderView>
 
 #include <limits>
 #include <optional>
@@ -39,7 +39,7 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 
 void TLabel::SetCaption(const UnicodeString &caption)
 {
-    setText(caption);
+    setText(ToQString(caption));
     adjustSize();
 }
 
@@ -55,6 +55,11 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::returnPressed, this, &TEdit::pressGroupButton);
+}
+
+UnicodeString TEdit::Text() const
+{
+    return FromQString(text());
 }
 
 void TEdit::pressGroupButton()
@@ -74,10 +79,8 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
 
 void TButton::clickedByUser()
 {
-    if (onClick.isEmpty())
-        return;
-    if (auto *form = qobject_cast<TForm *>(window()))
-        form->CallHandler(onClick, this);
+    if (OnClick && Application)
+        Application->Guard([this] { OnClick(this); });
 }
 
 // The cells' texts, and their hints as far as they have been asked for.
@@ -110,10 +113,12 @@ public:
         if (!cellHints)
             return {};
         if (role == Qt::ToolTipRole)
-            return cellHints->toolTip;
+            return ToQString(cellHints->ToolTip);
         if (role == Qt::AccessibleTextRole)
-            return cellHints->accessibleText;
-        return cellHints->background;
+            return ToQString(cellHints->AccessibleText);
+        if (!cellHints->Tinted)
+            return {};
+        return QBrush(QColor(cellHints->Tint.Red, cellHints->Tint.Green, cellHints->Tint.Blue));
     }
 
     void resize(int newColumns, int newRows)
@@ -166,7 +171,7 @@ private:
             return nullptr;
         std::optional<TCellHints> &cached = hints[slot(index.column(), index.row())];
         if (!cached)
-            cached = describe(index.column(), index.row(), texts[slot(index.column(), index.row())]);
+            cached = describe(index.column(), index.row(), FromQString(texts[slot(index.column(), index.row())]));
         return &*cached;
     }
 
@@ -197,7 +202,7 @@ int TStringGrid::ColCount() const
     return cells->columnCount();
 }
 
-void TStringGrid::setColCount(int count)
+void TStringGrid::SetColCount(int count)
 {
     cells->resize(count, cells->rowCount());
     placeCursor();
@@ -208,19 +213,19 @@ int TStringGrid::RowCount() const
     return cells->rowCount();
 }
 
-void TStringGrid::setRowCount(int count)
+void TStringGrid::SetRowCount(int count)
 {
     cells->resize(cells->columnCount(), count);
     placeCursor();
 }
 
-void TStringGrid::setDefaultColWidth(int width)
+void TStringGrid::SetDefaultColWidth(int width)
 {
     horizontalHeader()->setMinimumSectionSize(width + GridLineWidth);
     horizontalHeader()->setDefaultSectionSize(width + GridLineWidth);
 }
 
-void TStringGrid::setDefaultRowHeight(int height)
+void TStringGrid::SetDefaultRowHeight(int height)
 {
     verticalHeader()->setMinimumSectionSize(height + GridLineWidth);
     verticalHeader()->setDefaultSectionSize(height + GridLineWidth);
@@ -228,12 +233,12 @@ void TStringGrid::setDefaultRowHeight(int height)
 
 UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 {
-    return cells->text(ACol, ARow);
+    return FromQString(cells->text(ACol, ARow));
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
-    cells->setText(ACol, ARow, text);
+    cells->setText(ACol, ARow, ToQString(text));
 }
 
 void TStringGrid::SetCellHints(TCellHintsFunction hints)
@@ -246,4 +251,54 @@ void TStringGrid::placeCursor()
 {
     if (cells->rowCount() > FixedRows && cells->columnCount() > FixedCols)
         selectionModel()->setCurrentIndex(cells->index(FixedRows, FixedCols), QItemSelectionModel::NoUpdate);
+}
+
+namespace {
+
+void applyGeometry(QWidget *widget, const TLayoutControl &control)
+{
+    if (const TLayoutProperty *geometry = control.Property("geometry"))
+        widget->setGeometry(geometry->Rect.Left, geometry->Rect.Top, geometry->Rect.Width, geometry->Rect.Height);
+}
+
+template <class T>
+T *made(const TLayoutControl &control, QWidget *parent)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(QString::fromStdString(control.Name));
+    applyGeometry(widget, control);
+    return widget;
+}
+
+} // namespace
+
+QWidget *CreateControl(const TLayoutControl &control, QWidget *parent)
+{
+    const std::string &kind = control.ClassName;
+    if (kind == "TGroupBox") {
+        auto *group = made<TGroupBox>(control, parent);
+        group->setTitle(ToQString(control.String("title")));
+        return group;
+    }
+    if (kind == "TLabel") {
+        auto *label = made<TLabel>(control, parent);
+        label->setText(ToQString(control.String("text")));
+        return label;
+    }
+    if (kind == "TEdit")
+        return made<TEdit>(control, parent);
+    if (kind == "TButton") {
+        auto *button = made<TButton>(control, parent);
+        button->setText(ToQString(control.String("text")));
+        return button;
+    }
+    if (kind == "TStringGrid") {
+        auto *grid = made<TStringGrid>(control, parent);
+        grid->SetColCount(control.Number("ColCount").value_or(5));
+        grid->SetRowCount(control.Number("RowCount").value_or(5));
+        grid->SetDefaultColWidth(control.Number("DefaultColWidth").value_or(64));
+        grid->SetDefaultRowHeight(control.Number("DefaultRowHeight").value_or(24));
+        return grid;
+    }
+    return nullptr;
 }

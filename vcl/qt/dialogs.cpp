@@ -1,10 +1,14 @@
-#include "vcl/dialogs.h"
-#include "vcl/forms.h"
+#include "vcl/qt/dialogs.h"
+#include "vcl/qt/forms.h"
+#include "vcl/qt/qtstrings.h"
+#include "vcl/textrules.h"
 
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
+
+#include <vector>
 
 namespace {
 
@@ -24,12 +28,17 @@ void labelButtons(QMessageBox &box)
     }
 }
 
-// Names and field texts reach boxes: never read them as markup.
+// Names and field texts reach boxes: never read them as markup. A text the
+// box cannot show whole at once is shown shortened, and whole in the box's
+// details, where it can be read and copied.
 void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &text)
 {
-    box.setWindowTitle(title);
+    box.setWindowTitle(ToQString(title));
     box.setTextFormat(Qt::PlainText);
-    box.setText(BoxText(text));
+    const TBoxText shown = BoxText(text);
+    box.setText(ToQString(shown.Shown));
+    if (!shown.Whole)
+        box.setDetailedText(ToQString(text));
     labelButtons(box);
 }
 
@@ -51,27 +60,19 @@ void showModal(QMessageBox::Icon icon, const UnicodeString &text)
     box.exec();
 }
 
-// The grapheme boundary at or before position.
-qsizetype boundaryBefore(const UnicodeString &text, qsizetype position)
+// The ownerless boxes open now, each waiting in its own loop.
+std::vector<QPointer<QMessageBox>> openQuestions;
+
+QMessageBox *openQuestion(const QString &title, const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(position);
-    if (!finder.isAtBoundary())
-        finder.toPreviousBoundary();
-    return qMax<qsizetype>(finder.position(), 0);
+    for (const QPointer<QMessageBox> &box : openQuestions) {
+        if (box && box->windowTitle() == title && box->property("kulissenhof.text").toString() == text)
+            return box;
+    }
+    return nullptr;
 }
 
 } // namespace
-
-UnicodeString BoxText(const UnicodeString &text)
-{
-    if (text.size() <= BoxTextLimit)
-        return text;
-    const qsizetype half = BoxTextLimit / 2;
-    const qsizetype headEnd = boundaryBefore(text, half);
-    const qsizetype tailStart = boundaryBefore(text, text.size() - half);
-    return text.left(headEnd) + u'…' + text.mid(tailStart);
-}
 
 void ShowMessage(const UnicodeString &text)
 {
@@ -85,10 +86,22 @@ void ShowErrorBox(const UnicodeString &text)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    const UnicodeString boxText(text ? text : "");
+    const UnicodeString boxCaption(caption ? caption : "");
+    if (!owner) {
+        if (QMessageBox *open = openQuestion(ToQString(boxCaption), ToQString(boxText))) {
+            open->raise();
+            open->activateWindow();
+            if (QAbstractButton *focus = open->defaultButton() ? open->defaultButton() : open->buttons().value(0))
+                focus->setFocus(Qt::ActiveWindowFocusReason);
+            return 0;
+        }
+    }
+
     const bool yesNo = (type & 0xF) == MB_YESNO;
     QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
-    prepare(box, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text));
+    prepare(box, boxCaption, boxText);
     if (yesNo)
         box.setEscapeButton(QMessageBox::No);
 
@@ -98,10 +111,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     } else {
         // A loop of our own instead of exec(), which would block every window.
         box.setWindowModality(Qt::NonModal);
+        box.setProperty("kulissenhof.text", ToQString(boxText));
+        openQuestions.emplace_back(&box);
         QEventLoop loop;
         QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
         box.show();
         loop.exec(QEventLoop::DialogExec);
+        std::erase_if(openQuestions, [&box](const QPointer<QMessageBox> &open) { return !open || open == &box; });
     }
 
     if (!yesNo)

@@ -1,0 +1,360 @@
+// The portable core, the same table on every platform.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest/doctest.h>
+
+#include "vcl/formlayout.h"
+#include "vcl/sysutils.h"
+#include "vcl/textrules.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace doctest {
+template <>
+struct StringMaker<UnicodeString>
+{
+    static String convert(const UnicodeString &text)
+    {
+        const std::string utf8 = Utf16ToUtf8(text.Units());
+        return String(utf8.substr(0, 400).c_str());
+    }
+};
+} // namespace doctest
+
+namespace {
+
+UnicodeString u16(std::u16string text)
+{
+    return UnicodeString(std::move(text));
+}
+
+UnicodeString repeat(std::size_t count, const char16_t *piece)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return UnicodeString(std::move(text));
+}
+
+} // namespace
+
+TEST_CASE("StrToInt accepts its grammar")
+{
+    struct Row
+    {
+        const char *name;
+        UnicodeString text;
+        int value;
+    };
+    const Row rows[] = {
+        {"digits", "7", 7},
+        {"leading zeros", "0007", 7},
+        {"zero", "0", 0},
+        {"minus zero", "-0", 0},
+        {"spaces before", "   18", 18},
+        {"plus sign", "+12", 12},
+        {"minus sign", "-1", -1},
+        {"spaces before sign", "  -3", -3},
+        {"largest int", "2147483647", INT_MAX},
+        {"smallest int", "-2147483648", INT_MIN},
+        {"many leading zeros", "000000000000000000001", 1},
+        {"dollar hex", "$1F", 31},
+        {"x hex", "x1f", 31},
+        {"X hex", "X1F", 31},
+        {"0x hex", "0x13", 19},
+        {"0X hex, mixed case digits", "0XaB", 171},
+        {"negative hex", "-$10", -16},
+        {"spaces before hex", " $A", 10},
+        {"hex is a 32-bit pattern", "$FFFFFFFF", -1},
+        {"hex sign bit", "$80000000", INT_MIN},
+        {"hex leading zeros", "$000000000001", 1},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        CHECK(StrToInt(row.text) == row.value);
+    }
+}
+
+TEST_CASE("StrToInt refuses everything else with the whole text in its message")
+{
+    struct Row
+    {
+        const char *name;
+        UnicodeString text;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"spaces only", "   "},
+        {"trailing space", "5 "},
+        {"space after sign", "- 5"},
+        {"sign alone", "-"},
+        {"two signs", "+-1"},
+        {"dollar alone", "$"},
+        {"x alone", "x"},
+        {"0x alone", "0x"},
+        {"letters", "abc"},
+        {"digits then letters", "12a"},
+        {"hex letter without prefix", "1F"},
+        {"not a hex digit", "$1G"},
+        {"decimal point", "1.5"},
+        {"tab before", "\t5"},
+        {"one above the range", "2147483648"},
+        {"one below the range", "-2147483649"},
+        {"thirty digits", repeat(30, u"9")},
+        {"hex over 32 bits", "$100000000"},
+        {"Arabic-Indic digit", u16(u"\u0663")},
+        {"full-width digit", u16(u"\uFF11")},
+        {"NUL after digits", u16(std::u16string(u"1\0", 2))},
+        {"a digit's code plus 65536", u16(u"\U00010031")},
+        {"lone surrogate", u16(std::u16string(1, char16_t(0xD800)))},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        try {
+            const int value = StrToInt(row.text);
+            FAIL("accepted as " << value);
+        } catch (const EConvertError &error) {
+            CHECK(error.Message == "'" + row.text + "' ist kein gültiger Integerwert");
+        }
+    }
+}
+
+TEST_CASE("IntToStr reads back through StrToInt")
+{
+    const std::pair<int, const char *> rows[] = {
+        {0, "0"}, {60, "60"}, {-30, "-30"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
+    };
+    for (const auto &[value, text] : rows) {
+        CAPTURE(std::string(text));
+        CHECK(IntToStr(value) == text);
+        CHECK(StrToInt(IntToStr(value)) == value);
+    }
+}
+
+TEST_CASE("AnsiString keeps every character")
+{
+    struct Row
+    {
+        const char *name;
+        UnicodeString text;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"umlauts and sharp s", "Jürgen Großmann"},
+        {"Polish", "Łucja Wąż"},
+        {"Greek", "Αθηνά"},
+        {"CJK", "山田太郎"},
+        {"emoji", "Anna 🎭"},
+        {"NUL inside", u16(std::u16string(u"a\0b", 3))},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const AnsiString stored = row.text;
+        CHECK(UnicodeString(stored) == row.text);
+        CHECK(UnicodeString(AnsiString("Dieser Platz gehört ") + stored) == "Dieser Platz gehört " + row.text);
+    }
+    // The 8-bit text is UTF-8, whatever the system's code page.
+    CHECK(AnsiString(UnicodeString("ä🎭")).Bytes() == "\xC3\xA4\xF0\x9F\x8E\xAD");
+}
+
+TEST_CASE("Text that is not well-formed comes out with U+FFFD in its place")
+{
+    const UnicodeString lone = u16(std::u16string{u'a', char16_t(0xDC00), u'b'});
+    CHECK(AnsiString(lone).Bytes() == "a\xEF\xBF\xBD" "b");
+    const std::pair<const char *, const char *> rows[] = {
+        {"a lone continuation byte", "a\x80" "b"},
+        {"a cut sequence", "a\xC3"},
+        {"an overlong slash", "a\xC0\xAF" "b"},
+        {"an encoded surrogate", "a\xED\xA0\x80" "b"},
+        {"beyond U+10FFFF", "a\xF4\x90\x80\x80" "b"},
+    };
+    for (const auto &[name, bytes] : rows) {
+        CAPTURE(std::string(name));
+        const UnicodeString text = AnsiString::FromBytes(bytes);
+        CHECK(text.Units().find(u'\uFFFD') != std::u16string::npos);
+        CHECK(text.Units().front() == u'a');
+    }
+}
+
+TEST_CASE("The error box adds a full stop only after a character above it")
+{
+    const std::pair<UnicodeString, UnicodeString> rows[] = {
+        {"Fehler", "Fehler."},       {"Zahl 5", "Zahl 5."},   {"Wirklich?", "Wirklich?."},
+        {"a/", "a/."},               {"Fehler.", "Fehler."},  {"Fehler!", "Fehler!"},
+        {"Fehler ", "Fehler "},      {"Wert (5)", "Wert (5)"}, {"Ende-", "Ende-"},
+        {"", ""},                    {"Größe", "Größe."},
+        {"'abc' ist kein gültiger Integerwert", "'abc' ist kein gültiger Integerwert."},
+    };
+    for (const auto &[message, shown] : rows) {
+        CAPTURE(message);
+        CHECK(ExceptionBoxText(message) == shown);
+    }
+}
+
+TEST_CASE("The title is the file name up to its first dot, lower case after the first character")
+{
+    const std::pair<UnicodeString, UnicodeString> rows[] = {
+        {"Kulissenhof", "Kulissenhof"},
+        {"Kulissenhof.exe", "Kulissenhof"},
+        {"KULISSENHOF.EXE", "Kulissenhof"},
+        {"kulissenhof", "kulissenhof"},
+        {"Kasse.Test.bin", "Kasse"},
+        {"ÄRGER.EXE", "Ärger"},
+        {".hidden", ""},
+    };
+    for (const auto &[fileName, title] : rows) {
+        CAPTURE(fileName);
+        CHECK(TitleFromFileName(fileName) == title);
+    }
+}
+
+namespace {
+
+// No stretch longer than the run limit without a place to break, and no
+// character of more units than a cluster may have.
+bool layable(const UnicodeString &shown)
+{
+    std::size_t run = 0;
+    for (char16_t c : shown.Units()) {
+        run = (c == u' ' || c == 0x200B || c == u'…') ? 0 : run + 1;
+        if (run > BoxTextRunLimit + BoxTextClusterLimit)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_CASE("A box shows a plain text whole")
+{
+    const UnicodeString note = repeat(400, u"Müller, Rollstuhlplatz, ");
+    const std::pair<const char *, UnicodeString> rows[] = {
+        {"a name", "Dieser Platz gehört Anna"},
+        {"empty", ""},
+        {"umlauts, emoji, a family", "Jürgen 🎭 👩‍👩‍👧‍👦"},
+        {"a flag with tags", u16(u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F")},
+        {"a long German word", "Donaudampfschifffahrtsgesellschaftskapitänsmütze"},
+        {"a note of 10000 characters", note},
+        {"CJK without blanks", repeat(3000, u"山田")},
+    };
+    for (const auto &[name, text] : rows) {
+        CAPTURE(std::string(name));
+        const TBoxText shown = BoxText(text);
+        CHECK(shown.Whole);
+        CHECK(shown.Shown == text);
+    }
+    CHECK(note.Length() <= BoxTextWholeLimit);
+}
+
+TEST_CASE("A box shows any other text shortened and safe to lay out")
+{
+    const UnicodeString a100 = repeat(100, u"a"), b100 = repeat(100, u"b");
+    struct Row
+    {
+        const char *name;
+        UnicodeString text;
+    };
+    const Row rows[] = {
+        {"one unit over the whole limit", repeat(BoxTextWholeLimit + 1, u"a ")},
+        {"a megabyte of digits", repeat(1 << 20, u"1")},
+        {"a megabyte of spaces", repeat(1 << 20, u" ")},
+        {"a combining flood", "A" + repeat(20000, u"\u0301")},
+        {"Hangul jamo", repeat(5000, u"\u1100")},
+        {"an emoji ZWJ chain", repeat(3000, u"👩\u200D")},
+        {"bidi overrides", repeat(3000, u"\u202Eab\u202C")},
+        {"lone surrogates", repeat(3000, u"\xD800x")},
+        {"a line without blanks", repeat(200, u"x")},
+        {"a cluster just too long", "e" + repeat(BoxTextClusterLimit, u"\u0301")},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const TBoxText shown = BoxText(row.text);
+        CHECK_FALSE(shown.Whole);
+        CHECK(shown.Shown.Length() <= 2 * BoxTextPartLength + 2 * BoxTextClusterLimit + 10);
+        CHECK(layable(shown.Shown));
+    }
+}
+
+TEST_CASE("A shortened text keeps its beginning and end, cut between characters")
+{
+    const UnicodeString a100 = repeat(100, u"a "), b100 = repeat(100, u"b ");
+    const UnicodeString middle = repeat(BoxTextWholeLimit, u"m ");
+    CHECK(BoxText(a100 + middle + b100).Shown == repeat(50, u"a ") + "…" + repeat(50, u"b "));
+
+    // An emoji's surrogate pair is never split at the cut.
+    const UnicodeString emoji = "🎭";
+    const UnicodeString text = repeat(99, u" ") + emoji + middle + emoji + repeat(99, u" ");
+    const UnicodeString shown = BoxText(text).Shown;
+    CHECK(shown == repeat(99, u" ") + "…" + emoji + repeat(99, u" "));
+
+    // A combining mark stays with its letter.
+    const UnicodeString e = u16(u"e\u0301");
+    const UnicodeString marked = repeat(99, u" ") + e + middle;
+    CHECK(BoxText(marked).Shown.Units().substr(0, 100) == repeat(99, u" ").Units() + u"…");
+}
+
+TEST_CASE("Stored layouts are read as Designer writes them")
+{
+    const char *ui = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- a comment -->
+<ui version="4.0">
+ <class>TKasse</class>
+ <widget class="QWidget" name="Kasse">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>413</width><height>485</height></rect></property>
+  <property name="windowTitle"><string>K&amp;H &lt;1&gt; &#228;&#x1F3AD;</string></property>
+  <property name="font">
+   <font>
+    <family>Tahoma</family>
+    <pointsize>8</pointsize>
+   </font>
+  </property>
+  <widget class="TGroupBox" name="grp">
+   <property name="title"><string>Plätze</string></property>
+   <widget class="TButton" name="cmd">
+    <property name="OnClick"><string notr="true">cmdClick</string></property>
+    <property name="text"><string/></property>
+   </widget>
+  </widget>
+  <widget class="TStringGrid" name='grid'>
+   <property name="ColCount"><number>11</number></property>
+  </widget>
+ </widget>
+ <tabstops><tabstop>grid</tabstop><tabstop>cmd</tabstop></tabstops>
+</ui>
+)";
+    const TFormLayout layout = ParseFormLayout(ui);
+    CHECK(layout.ClassName == "TKasse");
+    CHECK(layout.Form.Name == "Kasse");
+    CHECK(layout.Form.Property("geometry")->Rect == TRect{0, 0, 413, 485});
+    CHECK(layout.Form.String("windowTitle") == "K&H <1> ä🎭");
+    CHECK(layout.Form.Property("font")->Font.Family == "Tahoma");
+    CHECK(layout.Form.Property("font")->Font.PointSize == 8);
+    REQUIRE(layout.Form.Children.size() == 2);
+    const TLayoutControl &group = layout.Form.Children[0];
+    CHECK(group.ClassName == "TGroupBox");
+    CHECK(group.String("title") == "Plätze");
+    REQUIRE(group.Children.size() == 1);
+    CHECK(group.Children[0].Property("OnClick")->Text == "cmdClick");
+    CHECK(group.Children[0].String("text") == "");
+    CHECK(layout.Form.Children[1].Number("ColCount") == 11);
+    CHECK_FALSE(layout.Form.Children[1].Number("RowCount").has_value());
+    CHECK(layout.TabOrder == std::vector<std::string>{"grid", "cmd"});
+}
+
+TEST_CASE("A broken layout is refused with a message")
+{
+    const char *rows[] = {
+        "",
+        "<ui>",
+        "<ui><class>T</class></ui>",
+        "<ui><class>T</class><widget class=\"QWidget\" name=\"F\"></wodget></ui>",
+        "<ui><class>T</class><widget class=\"QWidget\" name=\"F\"><property name=\"g\"><rect><x>a</x></rect></property></widget></ui>",
+        "<ui><class>T</class><widget class=\"QWidget\" name=\"F\"><property name=\"t\"><string>&bogus;</string></property></widget></ui>",
+        "<ui><class>T</class><widget class=\"QWidget\" name=\"F\"/></ui> trailing",
+    };
+    for (const char *text : rows) {
+        CAPTURE(std::string(text));
+        CHECK_THROWS_AS(ParseFormLayout(text), Exception);
+    }
+}

@@ -1,0 +1,110 @@
+// The controls of a form, as the stored layout names them.
+#pragma once
+
+#include "vcl/graphics.h"
+#include "vcl/qt/forms.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+struct TLayoutControl;
+
+class TGroupBox : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit TGroupBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Sizes itself to its caption, as the labels of the stored layout expect.
+class TLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    void SetCaption(const UnicodeString &caption);
+
+protected:
+    bool event(QEvent *event) override;
+};
+
+// An entry field without a length limit. Enter in a field of a group box
+// presses the group's button, so a group's command needs no mouse.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    UnicodeString Text() const;
+
+private:
+    void pressGroupButton();
+};
+
+// A click calls OnClick, inside the application's guard.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit TButton(QWidget *parent = nullptr);
+
+    TNotifyEvent OnClick;
+
+private:
+    void clickedByUser();
+};
+
+class TStringGridCells;
+
+// A grid of text cells addressed as (column, row). The first row and column
+// are fixed: grey, empty, out of reach of the cursor and the selection.
+// Nobody types into a cell; only SetCells writes them.
+class TStringGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int FixedCols = 1;
+    static constexpr int FixedRows = 1;
+    static constexpr int GridLineWidth = 1;
+
+    explicit TStringGrid(QWidget *parent = nullptr);
+
+    int ColCount() const;
+    void SetColCount(int count);
+    int RowCount() const;
+    void SetRowCount(int count);
+    // Sizes of a cell's inside; the grid line is drawn beyond them.
+    int DefaultColWidth() const { return horizontalHeader()->defaultSectionSize() - GridLineWidth; }
+    void SetDefaultColWidth(int width);
+    int DefaultRowHeight() const { return verticalHeader()->defaultSectionSize() - GridLineWidth; }
+    void SetDefaultRowHeight(int height);
+
+    UnicodeString Cells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const UnicodeString &text);
+
+    // Asked for a normal cell's hints when they are first needed and again
+    // after its text changes.
+    void SetCellHints(TCellHintsFunction hints);
+
+private:
+    void placeCursor();
+
+    TStringGridCells *cells;
+};
+
+// A control of the stored layout, made with its properties; null for a class the layer lacks.
+QWidget *CreateControl(const TLayoutControl &control, QWidget *parent);

@@ -1,0 +1,120 @@
+// The application object and forms, on Qt Widgets.
+//
+// The layer's main() makes the QApplication and the one TApplication, then
+// calls the program's WinMain. CreateForm builds a form's controls from its
+// stored layout; a button of the layout names its click handler (OnClick),
+// a method the form publishes, and the layer calls it inside the one guard
+// that turns any exception into the error box.
+#pragma once
+
+#include "vcl/formclass.h"
+#include "vcl/formlayout.h"
+#include "vcl/sysutils.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using TObject = QObject;
+using TComponent = QObject;
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+
+class TForm;
+
+class TApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one application object; it is Application while it lives.
+    TApplication();
+    ~TApplication() override;
+
+    // Fonts, the program's icon and version from its resources, Qt's texts in German.
+    void Initialize();
+
+    // Creates a form owned by the application from its stored layout; the
+    // first one is the main form.
+    template <class T>
+    void CreateForm(T **reference)
+    {
+        T *form = new T(this);
+        *reference = form;
+        form->LoadLayout(typeid(T), form);
+        if (!mainForm)
+            mainForm = form;
+    }
+
+    // Shows the main form and runs the message loop until it is closed.
+    void Run();
+    // Ends the message loop, or keeps Run from starting one.
+    void Terminate();
+
+    // The error box: the message with a full stop, error icon, OK.
+    void ShowException(const Exception *exception);
+
+    // Calls handler inside the one guard: whatever it throws ends in ShowException.
+    void Guard(const std::function<void()> &handler);
+
+    TForm *MainForm() const { return mainForm; }
+    UnicodeString Title() const { return title; }
+
+private:
+    friend class TForm;
+    void adopt(TForm *form);
+    void release(TForm *form);
+
+    std::vector<TForm *> forms;
+    TForm *mainForm = nullptr;
+    UnicodeString title;
+    bool terminated = false;
+};
+
+extern TApplication *Application;
+
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A form whose owner is the application is destroyed with it.
+    explicit TForm(TComponent *Owner);
+    ~TForm() override;
+
+    // Builds the controls of the stored layout of formClass; object is the
+    // form as that class, for the layout's binder.
+    void LoadLayout(const std::type_info &formClass, void *object);
+
+    // For the binder: a field pointed at the control of that name.
+    template <class T>
+    void BindControl(T *&field, const char *name)
+    {
+        field = dynamic_cast<T *>(FindComponent(name));
+        if (!field)
+            throw Exception(UnicodeString("Das Steuerelement ") + name + " fehlt im Fensterlayout");
+    }
+    // For the binder: a method that buttons can name as their OnClick.
+    template <class F>
+    void PublishMethod(const char *name, F *form, void (F::*method)(TObject *Sender))
+    {
+        publishedMethods[name] = [form, method](TObject *sender) { (form->*method)(sender); };
+    }
+
+    TComponent *FindComponent(const char *name) const;
+    // The published method of that name; empty when there is none.
+    TNotifyEvent MethodAddress(const std::string &name) const;
+
+protected:
+    // Called once the controls of the stored layout are there.
+    virtual void Loaded() {}
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TApplication *owner = nullptr;
+    std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
+};
