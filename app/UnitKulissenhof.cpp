@@ -4,9 +4,9 @@
 TForm1 *Form1 = nullptr;
 
 const Preiszone preiszonen[3] = {
-    {1, 6, 30, "Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben.", {0xfd, 0xec, 0xea}},
-    {7, 12, 20, "Karte eingebucht. Dies kostet 20 EUR.", "Karte storniert. 20EUR werden zurückgegeben.", {0xfd, 0xf6, 0xdc}},
-    {13, 18, 10, "Karte eingebucht. Dies kostet 10 EUR.", "Karte storniert. 10EUR werden zurückgegeben.", {0xe6, 0xf2, 0xea}},
+    {1, 6, 30, "Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben.", {0xe0, 0x47, 0x3c}},
+    {7, 12, 20, "Karte eingebucht. Dies kostet 20 EUR.", "Karte storniert. 20EUR werden zurückgegeben.", {0xf2, 0xb7, 0x05}},
+    {13, 18, 10, "Karte eingebucht. Dies kostet 10 EUR.", "Karte storniert. 10EUR werden zurückgegeben.", {0x3c, 0x9a, 0x5f}},
 };
 
 AnsiString besitzer[anzahlPlaetze][anzahlReihen];

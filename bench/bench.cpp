@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -74,7 +75,7 @@ double formToFirstPaint()
 {
     QElapsedTimer clock;
     clock.start();
-    auto *form = new TForm1(nullptr);
+    auto *form = TForm::Create<TForm1>(nullptr);
     showUntilPainted(form);
     const double total = double(clock.nsecsElapsed());
     delete form;
@@ -129,6 +130,34 @@ double twoBareBoxes(QWidget *parent)
         box.exec();
     }
     return double(clock.nsecsElapsed());
+}
+
+// The texts that once froze a box, or ran it off the screen.
+std::vector<std::pair<const char *, QString>> oddTexts()
+{
+    return {
+        {"20000 combining marks", "A" + QStringLiteral("\u0301").repeated(20000)},
+        {"100000 combining marks", "A" + QStringLiteral("\u0301").repeated(100000)},
+        {"5000 Hangul jamo", QStringLiteral("\u1100").repeated(5000)},
+        {"emoji ZWJ chain", QStringLiteral("👩\u200D").repeated(3000) + QStringLiteral("👧")},
+        {"bidi overrides", QStringLiteral("\u202Eשלום\u202C").repeated(3000)},
+        {"lone surrogates", (QString(QChar(0xD800)) + "x").repeated(3000)},
+        {"a megabyte without a space", QString(1 << 20, u'm')},
+        {"a megabyte of spaces", QString(1 << 20, u' ')},
+        {"a name of 10000 characters", QStringLiteral("Müller, Rollstuhlplatz, ").repeated(416)},
+    };
+}
+
+// The error box for a field holding text, and the owner box for a name of
+// text, each from the call to the box running its own loop and closed.
+double oddBoxes(const QString &text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const EConvertError error("'" + FromQString(text) + "' ist kein gültiger Integerwert");
+    Application->ShowException(&error);
+    ShowMessage(AnsiString("Dieser Platz gehört ") + AnsiString(FromQString(text)));
+    return double(clock.nsecsElapsed()) / 2;
 }
 
 // Keeps the compiler from dropping conversions whose results nobody reads.
@@ -197,16 +226,35 @@ int main(int argc, char *argv[])
     compare("window created and shown to its first paint", "ms", 1e-6, 5, rounds, formToFirstPaint, bareToFirstPaint);
 
     {
-        TForm1 form(nullptr);
-        showUntilPainted(&form);
-        form.Edit1->setText("3");
-        form.Edit2->setText("4");
-        form.txtName->setText("Anna");
-        form.Edit6->setText("3");
-        form.Edit7->setText("4");
+        std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
+        showUntilPainted(form.get());
+        form->Edit1->setText("3");
+        form->Edit2->setText("4");
+        form->txtName->setText("Anna");
+        form->Edit6->setText("3");
+        form->Edit7->setText("4");
         Answerer answerer;
         compare("a sale and a cancellation, boxes answered", "ms", 1e-6, 10, rounds * 3,
-                [&] { return saleAndCancellation(&form); }, [&] { return twoBareBoxes(&form); });
+                [&] { return saleAndCancellation(form.get()); }, [&] { return twoBareBoxes(form.get()); });
+    }
+
+    {
+        // The main window stands behind the boxes, as in the program.
+        std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
+        showUntilPainted(form.get());
+        Answerer answerer;
+        double slowest = 0;
+        const char *slowestText = "";
+        for (const auto &[name, text] : oddTexts()) {
+            std::vector<double> times;
+            for (int i = 0; i < 7; ++i)
+                times.push_back(oddBoxes(text));
+            const double ms = median(times) * 1e-6;
+            std::printf("  box with %-34s %10.2f ms\n", name, ms);
+            if (ms > slowest)
+                slowest = ms, slowestText = name;
+        }
+        std::printf("%-44s %10.2f ms  (%s; goal <= 200 ms)\n", "slowest box over the odd texts", slowest, slowestText);
     }
 
     const std::vector<QByteArray> typicalDigits = fromCharsForm(typicalTexts), worstDigits = fromCharsForm(worstTexts);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -62,7 +63,13 @@ bool BoxWatcher::eventFilter(QObject *watched, QEvent *event)
         answers.pop_front();
     }
     // Answered once the box runs its own loop.
-    QTimer::singleShot(0, box, [this, box, next] {
+    QTimer::singleShot(0, box, [this, box, next, index = seen.size() - 1] {
+        // Laid out and sized by now.
+        if (index < seen.size()) {
+            seen[index].width = box->frameGeometry().width();
+            seen[index].screenWidth = box->screen()->availableGeometry().width();
+            seen[index].shownAfter = clock.isValid() ? clock.elapsed() : -1;
+        }
         if (next) {
             next(box);
             return;

@@ -2,6 +2,7 @@
 // with a real click, from the box's own event loop.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -22,6 +23,11 @@ public:
         QMessageBox::Icon icon;
         QStringList buttons;
         bool blocksMainWindow;
+        // The box's width as shown, and the width its screen offers.
+        int width = 0;
+        int screenWidth = 0;
+        // Milliseconds from clock's start until the box ran its own loop.
+        qint64 shownAfter = -1;
     };
     using Answer = std::function<void(QMessageBox *)>;
 
@@ -35,6 +41,7 @@ public:
     static void click(QMessageBox *box, QMessageBox::StandardButton button);
 
     QList<Box> seen;
+    QElapsedTimer clock;
     // Questions that came with no answer waiting; they were closed with their escape button.
     int unanswered = 0;
     int pendingAnswers() const { return int(answers.size()); }

@@ -1,5 +1,7 @@
 #include "kasse.h"
 
+#include <QFile>
+
 class TestBoxOffice : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ private slots:
     void newPerformanceYes();
     void newPerformanceWithNothingSold();
     void seatSoldWhileQuestionIsOpen();
+    void oneQuestionAtATime();
+    void thousandsOfClicksOnTheOpenQuestion();
 
 private:
     void sell(Kasse &kasse, int reihe, int platz, const QString &name = QStringLiteral("Anna"));
@@ -392,6 +396,68 @@ void TestBoxOffice::seatSoldWhileQuestionIsOpen()
     QCOMPARE(qs(kasse.form->StringGrid1->Cells(7, 7)), "");
     QCOMPARE(qs(besitzer[6][6]), QString());
     QCOMPARE(gesamteinnahmen, 0);
+}
+
+// Clicked again while its question is open, "neue Vorstellung" asks nothing
+// new: the open question comes to the front, and its answer counts at once.
+void TestBoxOffice::oneQuestionAtATime()
+{
+    Kasse kasse;
+    sell(kasse, 1, 1, "Anna");
+    QStringList whileOpen;
+    kasse.boxes.answer([&](QMessageBox *question) {
+        QApplication::setActiveWindow(kasse.form);
+        Kasse::click(kasse.form->cmdNeueVorstellung);
+        QTRY_COMPARE(QApplication::activeWindow(), question);
+        QVERIFY(question->isVisible());
+        whileOpen = kasse.boxes.takeTexts();
+        BoxWatcher::click(question, QMessageBox::Yes);
+    });
+    Kasse::click(kasse.form->cmdNeueVorstellung);
+
+    QCOMPARE(whileOpen, QStringList{frage});
+    QVERIFY(kasse.boxes.takeTexts().isEmpty());
+    QCOMPARE(gesamteinnahmen, 0);
+    QCOMPARE(kasse.stand().zellen.count("X"), 0);
+
+    // What comes after the answer stays: no second question is left to clear it.
+    sell(kasse, 2, 2, "Bernd");
+    QCOMPARE(gesamteinnahmen, 30);
+    QCOMPARE(kasse.besitzerAnzeigen("2", "2"), QStringList{"Dieser Platz gehört Bernd"});
+}
+
+namespace {
+
+qint64 residentKilobytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4;
+}
+
+} // namespace
+
+void TestBoxOffice::thousandsOfClicksOnTheOpenQuestion()
+{
+    Kasse kasse;
+    sell(kasse, 4, 4, "Anna");
+    const Kasse::Stand before = kasse.stand();
+    qint64 afterFirst = 0, afterAll = 0;
+    kasse.boxes.answer([&](QMessageBox *question) {
+        for (int i = 0; i < 3000; ++i) {
+            Kasse::click(kasse.form->cmdNeueVorstellung);
+            if (i == 499)
+                afterFirst = residentKilobytes();
+        }
+        afterAll = residentKilobytes();
+        BoxWatcher::click(question, QMessageBox::No);
+    });
+    Kasse::click(kasse.form->cmdNeueVorstellung);
+
+    QCOMPARE(kasse.boxes.takeTexts(), QStringList{frage});
+    QCOMPARE(kasse.stand(), before);
+    QVERIFY2(afterAll - afterFirst < 2048, qPrintable(QStringLiteral("%1 kB more").arg(afterAll - afterFirst)));
 }
 
 KASSE_TEST_MAIN(TestBoxOffice)

@@ -14,6 +14,10 @@ private slots:
     void seatCellsSayWhatTheyAre();
     void seatTooltips();
     void priceZonesAreTinted();
+    void soldSeatsStandOutInEveryScheme_data();
+    void soldSeatsStandOutInEveryScheme();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void enterPressesTheGroupsButton_data();
     void enterPressesTheGroupsButton();
     void wholeSaleByKeyboard();
@@ -135,20 +139,98 @@ void TestDesktop::priceZonesAreTinted()
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
     const QColor fixed = background(grid, 0, 0);
-    const QColor text = grid->palette().color(QPalette::Text);
     QSet<QRgb> tints;
     for (int reihe = 1; reihe <= 18; ++reihe) {
         const QColor tint = background(grid, reihe, 4);
         const QColor zoneStart = background(grid, reihe <= 6 ? 1 : reihe <= 12 ? 7 : 13, 9);
         QCOMPARE(tint, zoneStart);
-        QVERIFY2(tint.lightness() > 200, "tints stay pale");
-        QVERIFY2(contrast(tint, text) >= 7.0, "an X stays readable");
         QVERIFY(tint != fixed);
         tints.insert(tint.rgb());
     }
     QCOMPARE(tints.size(), 3);
     for (int i = 0; i <= 18; ++i)
         QCOMPARE(background(grid, i, 0), fixed);
+}
+
+namespace {
+
+QPalette scheme(const QString &name)
+{
+    QPalette palette = QApplication::palette();
+    const auto set = [&palette](QColor window, QColor base, QColor text, QColor button, QColor mid) {
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::AlternateBase, base);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Button, button);
+        palette.setColor(QPalette::ButtonText, text);
+        palette.setColor(QPalette::Mid, mid);
+        palette.setColor(QPalette::Dark, mid);
+    };
+    if (name == "dark")
+        set("#2d2d2d", "#1e1e1e", "#eeeeee", "#353535", "#5a5a5a");
+    else if (name == "high contrast, black")
+        set("#000000", "#000000", "#ffffff", "#000000", "#ffffff");
+    else if (name == "high contrast, white")
+        set("#ffffff", "#ffffff", "#000000", "#ffffff", "#000000");
+    return palette;
+}
+
+// The colour of the cell's middle area that stands out most from its corner.
+QColor strongestInside(const QImage &image, QRect cell, QColor ground)
+{
+    QColor strongest = ground;
+    for (int y = cell.top() + 3; y < cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 3; x < cell.right() - 2; ++x)
+            if (const QColor c = image.pixelColor(x, y); contrast(c, ground) > contrast(strongest, ground))
+                strongest = c;
+    return strongest;
+}
+
+} // namespace
+
+void TestDesktop::soldSeatsStandOutInEveryScheme_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"default", "dark", "high contrast, black", "high contrast, white"})
+        QTest::newRow(name) << QString(name);
+}
+
+// Read from the grid's own pixels: the mark of a sold seat stands out from
+// its cell, a free seat shows none, the zones differ, and the tints stay
+// close to the scheme's base instead of glaring in a dark window.
+void TestDesktop::soldSeatsStandOutInEveryScheme()
+{
+    QFETCH(QString, name);
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    // Changed while the window is open, as a desktop does.
+    kasse.form->setPalette(scheme(name));
+    const QColor base = grid->palette().color(QPalette::Base);
+    QList<QColor> zones;
+    for (int reihe : {3, 9, 15}) {
+        grid->SetCells(5, reihe, "X");
+        QCoreApplication::processEvents();
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect sold = grid->visualRect(grid->model()->index(reihe, 5));
+        const QRect free = grid->visualRect(grid->model()->index(reihe, 6));
+        const QColor ground = image.pixelColor(sold.left() + 2, sold.top() + 2);
+        QCOMPARE(image.pixelColor(free.left() + 2, free.top() + 2), ground);
+
+        const double mark = contrast(strongestInside(image, sold, ground), ground);
+        QVERIFY2(mark >= 4.5, qPrintable(QStringLiteral("row %1: the mark stands %2:1").arg(reihe).arg(mark)));
+        const double nothing = contrast(strongestInside(image, free, ground), ground);
+        QVERIFY2(nothing < 1.1, qPrintable(QStringLiteral("row %1: a free seat shows %2:1").arg(reihe).arg(nothing)));
+        QVERIFY2(contrast(ground, base) < 1.4, qPrintable(QStringLiteral("row %1 glares: %2 on %3")
+                                                              .arg(reihe).arg(ground.name(), base.name())));
+        zones << ground;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QColor a = zones[i], b = zones[(i + 1) % 3];
+        const int distance = qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        QVERIFY2(distance >= 18, qPrintable(QStringLiteral("%1 and %2 look alike").arg(a.name(), b.name())));
+    }
 }
 
 void TestDesktop::enterPressesTheGroupsButton_data()
@@ -177,6 +259,52 @@ void TestDesktop::enterPressesTheGroupsButton()
 
     QTest::keyClick(kasse.form->findChild<TEdit *>(field), Qt::Key_Return);
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
+}
+
+void TestDesktop::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("meldung");
+
+    const QList<std::pair<const char *, const char *>> buttons = {
+        {"cmdPlatzVerkaufen", texte::verkauft20},
+        {"cmdPlatzStornieren", texte::nochNichtVerkauft},
+        {"cmdBesitzerAnzeigen", texte::nochNichtVerkauft},
+        {"cmdNeueVorstellung", texte::frage},
+        {"cmdGesamteinnahmenAnzeigen", ""},
+    };
+    for (const auto &[button, meldung] : buttons) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(button))) << button << int(Qt::Key_Return) << meldung;
+        QTest::newRow(qPrintable(QStringLiteral("%1, keypad Enter").arg(button))) << button << int(Qt::Key_Enter) << meldung;
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(button))) << button << int(Qt::Key_Space) << meldung;
+    }
+}
+
+void TestDesktop::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, meldung);
+    Kasse kasse;
+    for (TEdit *edit : {kasse.form->Edit1, kasse.form->Edit3, kasse.form->Edit6})
+        Kasse::enter(edit, "8");
+    for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
+        Kasse::enter(edit, "2");
+    QApplication::setActiveWindow(kasse.form);
+    QVERIFY(QTest::qWaitForWindowActive(kasse.form));
+    auto *target = kasse.form->findChild<TButton *>(button);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (button == "cmdNeueVorstellung")
+        kasse.boxes.press(QMessageBox::No);
+
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    if (meldung.isEmpty())
+        QCOMPARE(kasse.form->lblGesamteinnahmen->text(), QString(texte::einnahmenVor) + "0" + texte::einnahmenNach);
+    else
+        QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
 }
 
 void TestDesktop::wholeSaleByKeyboard()

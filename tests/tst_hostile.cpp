@@ -11,6 +11,10 @@ private slots:
     void numberFields();
     void names_data();
     void names();
+    void everyBoxComesAtOnceAndFits_data();
+    void everyBoxComesAtOnceAndFits();
+    void longNamesComeBackWhole_data();
+    void longNamesComeBackWhole();
 };
 
 namespace {
@@ -125,6 +129,113 @@ void TestHostile::names()
     QCOMPARE(gesamteinnahmen, 30);
     // A pasted megabyte took 25 s while its box laid out the whole text.
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+}
+
+namespace {
+
+QString repeated(qsizetype count, const QString &piece)
+{
+    return piece.repeated(count);
+}
+
+// Texts that once froze the window or ran off the screen.
+void oddTexts()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("20000 combining marks") << "A" + repeated(20000, "\u0301");
+    QTest::newRow("100000 combining marks") << "A" + repeated(100000, "\u0301");
+    QTest::newRow("5000 Hangul jamo") << repeated(5000, "\u1100");
+    QTest::newRow("emoji ZWJ chain") << repeated(3000, "👩\u200D") + "👧";
+    QTest::newRow("bidi overrides") << repeated(3000, "\u202Eשלום\u202C");
+    QTest::newRow("lone surrogates") << repeated(3000, QString(QChar(0xD800)) + "x" + QChar(0xDC00));
+    QTest::newRow("a megabyte without a space") << repeated(1 << 20, "m");
+    QTest::newRow("a megabyte of spaces") << repeated(1 << 20, " ");
+    QTest::newRow("a megabyte of words") << repeated(1 << 17, "Wort ");
+    QTest::newRow("a long line of wide letters") << repeated(300, "W");
+}
+
+// Shown whole, or shortened with the whole text in the details; never wider than the screen.
+void checkBox(const BoxWatcher::Box &box, const QString &whole)
+{
+    QVERIFY2(box.shownAfter >= 0 && box.shownAfter < 3000, qPrintable(QStringLiteral("%1 ms").arg(box.shownAfter)));
+    QVERIFY2(box.width > 0 && box.width <= box.screenWidth,
+             qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box.width).arg(box.screenWidth)));
+    QCOMPARE(box.text, boxText(whole));
+    if (box.text != whole)
+        QVERIFY(box.details == whole);
+    else
+        QVERIFY(box.details.isEmpty());
+}
+
+} // namespace
+
+void TestHostile::everyBoxComesAtOnceAndFits_data()
+{
+    oddTexts();
+}
+
+// The error box quotes the row field, the owner box the name. The time
+// itself is measured in the benchmark; this bound only catches a freeze.
+void TestHostile::everyBoxComesAtOnceAndFits()
+{
+    QFETCH(QString, text);
+    Kasse kasse;
+    QElapsedTimer clock;
+    clock.start();
+
+    Kasse::enter(kasse.form->Edit1, text);
+    Kasse::enter(kasse.form->Edit2, "1");
+    kasse.boxes.clock.start();
+    Kasse::click(kasse.form->cmdPlatzVerkaufen);
+    QCOMPARE(kasse.boxes.seen.size(), 1);
+    checkBox(kasse.boxes.seen.first(), QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+
+    kasse.verkaufen("3", "3", text);
+    Kasse::enter(kasse.form->Edit3, "3");
+    Kasse::enter(kasse.form->Edit4, "3");
+    kasse.boxes.clock.start();
+    Kasse::click(kasse.form->cmdBesitzerAnzeigen);
+    QCOMPARE(kasse.boxes.seen.size(), 1);
+    // A lone surrogate is no character: it is stored as U+FFFD.
+    checkBox(kasse.boxes.seen.first(), texte::gehoert + qs(AnsiString(us(text))));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+}
+
+void TestHostile::longNamesComeBackWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inTheMainText");
+
+    const QString note = QStringLiteral("Müller, Rollstuhlplatz, Begleitung frei; ");
+    QTest::newRow("615 characters") << repeated(15, note).left(615) << true;
+    QTest::newRow("5000 characters") << repeated(200, note).left(5000) << true;
+    QTest::newRow("just below the limit") << repeated(300, note).left(int(BoxTextWholeLimit) - 20) << true;
+    QTest::newRow("over the limit") << repeated(300, note).left(int(BoxTextWholeLimit) + 1) << false;
+    QTest::newRow("a pasted page") << repeated(3000, note) << false;
+}
+
+// A name is never lost: whole in the box's text, or whole in its details.
+void TestHostile::longNamesComeBackWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inTheMainText);
+    Kasse kasse;
+    kasse.verkaufen("5", "5", name);
+    Kasse::enter(kasse.form->Edit3, "5");
+    Kasse::enter(kasse.form->Edit4, "5");
+    Kasse::click(kasse.form->cmdBesitzerAnzeigen);
+    QCOMPARE(kasse.boxes.seen.size(), 1);
+    const BoxWatcher::Box box = kasse.boxes.seen.first();
+    const QString whole = texte::gehoert + name;
+    if (inTheMainText) {
+        QCOMPARE(box.text, whole);
+        QVERIFY(box.details.isEmpty());
+    } else {
+        QVERIFY(box.text.size() < whole.size());
+        QCOMPARE(box.details, whole);
+    }
+    QVERIFY(box.width <= box.screenWidth);
 }
 
 KASSE_TEST_MAIN(TestHostile)

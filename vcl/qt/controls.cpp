@@ -3,9 +3,11 @@
 #include "vcl/qt/qtstrings.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -77,6 +79,17 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     connect(this, &QPushButton::clicked, this, &TButton::clickedByUser);
 }
 
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void TButton::clickedByUser()
 {
     if (OnClick && Application)
@@ -104,7 +117,7 @@ public:
         if (role == Qt::DisplayRole)
             return text(index.column(), index.row());
         if (fixed(index))
-            return role == Qt::BackgroundRole ? QVariant(fixedBackground) : QVariant();
+            return role == Qt::BackgroundRole ? QVariant(colours.button()) : QVariant();
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
         if (role != Qt::ToolTipRole && role != Qt::AccessibleTextRole && role != Qt::BackgroundRole)
@@ -118,7 +131,24 @@ public:
             return ToQString(cellHints->AccessibleText);
         if (!cellHints->Tinted)
             return {};
-        return QBrush(QColor(cellHints->Tint.Red, cellHints->Tint.Green, cellHints->Tint.Blue));
+        return QBrush(tinted(cellHints->Tint));
+    }
+
+    // A hue laid thinly over the scheme's base: pale in a light scheme, dim
+    // in a dark one, and the scheme's text stays readable on it.
+    QColor tinted(TColor hue) const
+    {
+        constexpr double share = 0.15;
+        const QColor base = colours.color(QPalette::Base);
+        const auto mix = [](int from, int to) { return int(from + (to - from) * share + 0.5); };
+        return QColor(mix(base.red(), hue.Red), mix(base.green(), hue.Green), mix(base.blue(), hue.Blue));
+    }
+
+    void setColours(const QPalette &palette)
+    {
+        colours = palette;
+        if (rows && columns)
+            emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {Qt::BackgroundRole});
     }
 
     void resize(int newColumns, int newRows)
@@ -155,8 +185,6 @@ public:
             emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
     }
 
-    QBrush fixedBackground;
-
 private:
     bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
     qsizetype slot(int column, int row) const { return qsizetype(row) * columns + column; }
@@ -175,6 +203,7 @@ private:
         return &*cached;
     }
 
+    QPalette colours;
     int columns = 0;
     int rows = 0;
     QList<QString> texts;
@@ -184,7 +213,7 @@ private:
 
 TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), cells(new TStringGridCells(this))
 {
-    cells->fixedBackground = palette().button();
+    cells->setColours(palette());
     setModel(cells);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -195,6 +224,88 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), cells(new TStrin
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // Lines and frame are drawn here, on whole device pixels, so that they
+    // stay even at fractional scales.
+    setShowGrid(false);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(FrameWidth);
+}
+
+namespace {
+
+// Lines on whole device pixels of the window, as wide as each other at any
+// scale. A widget's own origin may lie between two device pixels, so
+// positions are taken in the window's device pixels: a line ends on the last
+// whole pixel before its logical end, where no clipping can cut it.
+struct DevicePixels
+{
+    explicit DevicePixels(const QWidget *widget)
+        : ratio(widget->devicePixelRatioF()), line(qMax(1, int(ratio))),
+          origin(widget->mapTo(widget->window(), QPoint(0, 0)))
+    {
+    }
+    int x(int logical) const { return int(std::floor((origin.x() + logical) * ratio + 1e-6)); }
+    int y(int logical) const { return int(std::floor((origin.y() + logical) * ratio + 1e-6)); }
+    // Device pixels of the window, back to the widget's logical coordinates.
+    QRectF rect(int left, int top, int right, int bottom) const
+    {
+        return QRectF(left / ratio - origin.x(), top / ratio - origin.y(), (right - left) / ratio,
+                      (bottom - top) / ratio);
+    }
+
+    double ratio;
+    int line;
+    QPoint origin;
+};
+
+} // namespace
+
+QColor TStringGrid::lineColour() const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    return QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+}
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    const DevicePixels device(viewport());
+    const QColor colour = lineColour();
+    const int left = device.x(0), top = device.y(0);
+    const int right = device.x(columnViewportPosition(ColCount() - 1) + columnWidth(ColCount() - 1));
+    const int bottom = device.y(rowViewportPosition(RowCount() - 1) + rowHeight(RowCount() - 1));
+    for (int column = 0; column < ColCount(); ++column) {
+        const int x = device.x(columnViewportPosition(column) + columnWidth(column));
+        painter.fillRect(device.rect(x - device.line, top, x, bottom), colour);
+    }
+    for (int row = 0; row < RowCount(); ++row) {
+        const int y = device.y(rowViewportPosition(row) + rowHeight(row));
+        painter.fillRect(device.rect(left, y - device.line, right, y), colour);
+    }
+}
+
+// The frame, instead of the style's: a line round the outside, the rest of
+// its width in the base colour.
+bool TStringGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        const DevicePixels device(this);
+        painter.fillRect(rect(), palette().base());
+        // The outer line starts on the first whole device pixel inside the widget.
+        const int l = int(std::ceil(device.origin.x() * device.ratio - 1e-6));
+        const int t = int(std::ceil(device.origin.y() * device.ratio - 1e-6));
+        const int r = device.x(width()), b = device.y(height());
+        const QColor colour = lineColour();
+        painter.fillRect(device.rect(l, t, r, t + device.line), colour);
+        painter.fillRect(device.rect(l, b - device.line, r, b), colour);
+        painter.fillRect(device.rect(l, t, l + device.line, b), colour);
+        painter.fillRect(device.rect(r - device.line, t, r, b), colour);
+        return true;
+    }
+    return QTableView::event(event);
 }
 
 int TStringGrid::ColCount() const
@@ -244,6 +355,13 @@ void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 void TStringGrid::SetCellHints(TCellHintsFunction hints)
 {
     cells->setHints(std::move(hints));
+}
+
+void TStringGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        cells->setColours(palette());
 }
 
 // The cursor starts on the first normal cell, without selecting it.

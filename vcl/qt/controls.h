@@ -53,7 +53,8 @@ private:
     void pressGroupButton();
 };
 
-// A click calls OnClick, inside the application's guard.
+// A click calls OnClick, inside the application's guard. Enter on a focused
+// button presses it, as Space does.
 class TButton : public QPushButton
 {
     Q_OBJECT
@@ -62,6 +63,9 @@ public:
     explicit TButton(QWidget *parent = nullptr);
 
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void clickedByUser();
@@ -80,6 +84,7 @@ public:
     static constexpr int FixedCols = 1;
     static constexpr int FixedRows = 1;
     static constexpr int GridLineWidth = 1;
+    static constexpr int FrameWidth = 2;
 
     explicit TStringGrid(QWidget *parent = nullptr);
 
@@ -100,8 +105,14 @@ public:
     // after its text changes.
     void SetCellHints(TCellHintsFunction hints);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
 private:
     void placeCursor();
+    QColor lineColour() const;
 
     TStringGridCells *cells;
 };

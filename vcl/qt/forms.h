@@ -40,14 +40,7 @@ public:
     // Creates a form owned by the application from its stored layout; the
     // first one is the main form.
     template <class T>
-    void CreateForm(T **reference)
-    {
-        T *form = new T(this);
-        *reference = form;
-        form->LoadLayout(typeid(T), form);
-        if (!mainForm)
-            mainForm = form;
-    }
+    void CreateForm(T **reference);
 
     // Shows the main form and runs the message loop until it is closed.
     void Run();
@@ -76,6 +69,8 @@ private:
 
 extern TApplication *Application;
 
+// A form's controls come from its stored layout: make forms with
+// TApplication::CreateForm or TForm::Create, which build them.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -84,6 +79,20 @@ public:
     // A form whose owner is the application is destroyed with it.
     explicit TForm(TComponent *Owner);
     ~TForm() override;
+
+    // A form of class T with the controls of its stored layout.
+    template <class T>
+    static T *Create(TComponent *Owner)
+    {
+        T *form = new T(Owner);
+        try {
+            form->LoadLayout(typeid(T), form);
+        } catch (...) {
+            delete form;
+            throw;
+        }
+        return form;
+    }
 
     // Builds the controls of the stored layout of formClass; object is the
     // form as that class, for the layout's binder.
@@ -118,3 +127,12 @@ private:
     TApplication *owner = nullptr;
     std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
 };
+
+template <class T>
+void TApplication::CreateForm(T **reference)
+{
+    T *form = TForm::Create<T>(this);
+    *reference = form;
+    if (!mainForm)
+        mainForm = form;
+}
