@@ -2,7 +2,8 @@
 # The built program on a real X server: it maps a window titled "Kulissenhof"
 # of the stored size, and one close request from the window manager protocol
 # ends it with exit code 0 within a second, also while the question of
-# "neue Vorstellung" is open.
+# "neue Vorstellung" is open. wmdelete returns only once the server has taken
+# the request, so one is enough: a request that goes astray is a fault.
 # Usage: xsmoke.sh PROGRAM WMDELETE, on an X display of its own
 # (CTest starts it under xvfb-run -a).
 set -euo pipefail
