@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 build=build-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKULISSENHOF_BENCH=ON >/dev/null
 cmake --build "$build" >/dev/null
 runs=${RUNS:-21}
 
@@ -18,16 +18,14 @@ QT_QPA_PLATFORM=offscreen "$build/bench/kulissenhof_bench" 2> >(grep -v -E 'prop
 echo
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
+trap 'rm -rf "$work"' EXIT
+# Interleaved on one X server of its own.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" bash -ec '
+    for _ in $(seq "$1"); do
+        "$2/bench/startwatch" "$2/app/Kulissenhof" >>"$3/program"
+        "$2/bench/startwatch" "$2/bench/bare_window" >>"$3/bare"
+    done' _ "$runs" "$build" "$work"
 
-for _ in $(seq "$runs"); do
-    "$build/bench/startwatch" "$build/app/Kulissenhof" 2>/dev/null >>"$work/program"
-    "$build/bench/startwatch" "$build/bench/bare_window" 2>/dev/null >>"$work/bare"
-done
 median() { # FILE COLUMN
     sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }

@@ -8,12 +8,12 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     # run: Tahoma, which the window is measured in, and a fallback of nearly its widths;
-    # Qt's own texts in German
-    fonts-wine fonts-liberation qt6-translations-l10n
-    # headless runs, screenshots and the X smoke test
-    xvfb xauth x11-utils xdotool imagemagick bc
+    # colour emoji in names; Qt's own texts in German; native Wayland sessions
+    fonts-wine fonts-liberation fonts-noto-color-emoji qt6-translations-l10n qt6-wayland
+    # headless runs, screenshots and the X smoke test; the box office on a Wayland compositor
+    xvfb xauth x11-utils xdotool imagemagick bc weston
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
-    dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64 procps
+    dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
 )

@@ -4,22 +4,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh >/dev/null
 out=${1:-docs/screenshot.png}
-display=:$((90 + RANDOM % 9))
-
-Xvfb "$display" -screen 0 640x560x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$program" "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Built first, then the rest again on an X server of its own.
+if [ -z "${KULISSENHOF_SCREENSHOT_X:-}" ]; then
+    bash scripts/build.sh >/dev/null
+    KULISSENHOF_SCREENSHOT_X=1 exec xvfb-run -a -s "-screen 0 640x560x24" bash scripts/screenshot.sh "$out"
+fi
+export QT_QPA_PLATFORM=xcb
 
 build/app/Kulissenhof >/dev/null 2>&1 &
 program=$!
+trap 'kill "$program" 2>/dev/null || true' EXIT
+window=
 for _ in $(seq 50); do
     window=$(xdotool search --name '^Kulissenhof$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 0.1
 done
+[ -n "$window" ] || { echo "no window titled Kulissenhof appeared" >&2; exit 1; }
 xdotool windowmove "$window" 20 20
 sleep 0.3
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: once in the
-# normal build, once more with AddressSanitizer and UndefinedBehaviorSanitizer
+# normal build, where the box office suite also runs on a Wayland compositor
+# (weston, headless) and the Debian package is built from a release build of its
+# own, then once more with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), where the StrToInt fuzzer runs too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,10 +14,11 @@ bash scripts/build.sh
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" || status=1
 
 CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON
-# The package checks look at files, not code: the normal build has run them.
+# The package checks look at files, not code, and the second run of the box
+# office on Wayland repeats the same code: the normal build has run them.
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
-    -E '^(debian_package|windows_resources)$' || status=1
+    -E '^(debian_package|windows_resources|tst_boxoffice_wayland)$' || status=1
 
 exit $status

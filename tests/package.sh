@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root and checks what lands where.
+# Builds the Debian package as it is shipped, in a release build of its own
+# (package-release/ in the build folder, kept between runs), unpacks it into a
+# scratch root, checks what lands where and runs lintian over it.
+# Usage: package.sh SOURCE-DIR BUILD-DIR
 set -euo pipefail
-build_dir=$1
+source_dir=$1
+release_dir=$2/package-release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log") \
+if ! { cmake -S "$source_dir" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+           -DKULISSENHOF_BENCH=OFF -DKULISSENHOF_SANITIZE=OFF && cmake --build "$release_dir"; } >"$work/build.log" 2>&1; then
+    cat "$work/build.log"
+    exit 1
+fi
+(cd "$work" && cpack -G DEB --config "$release_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) \
     || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/out/*.deb)
 dpkg -x "$deb" "$work/root"
@@ -25,16 +34,34 @@ check usr/share/icons/hicolor/scalable/apps/$id.svg
 for size in 16 22 24 32 48 64 128 256; do
     check usr/share/icons/hicolor/${size}x${size}/apps/$id.png
 done
+check usr/share/doc/kulissenhof/copyright
+check usr/share/doc/kulissenhof/changelog.gz
 [ -x "$work/root/usr/bin/Kulissenhof" ] || { echo "the program is not executable"; fail=1; }
+case "$(file -b "$work/root/usr/bin/Kulissenhof")" in
+    *", stripped"*) ;;
+    *) echo "the program is not stripped: $(file -b "$work/root/usr/bin/Kulissenhof")"; fail=1 ;;
+esac
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins fonts-wine; do
-    case "$depends" in *"$needed"*) ;; *) echo "Depends lacks $needed: $depends"; fail=1 ;; esac
+field() { dpkg-deb -f "$deb" "$1"; }
+has() { # FIELD PACKAGE
+    local value
+    value=$(field "$1")
+    grep -q -E "(^|, )$2( |,|$)" <<<"$value" || { echo "$1 lacks $2: $value"; fail=1; }
+}
+for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine; do
+    has Depends "$needed"
 done
-[ "$(dpkg-deb -f "$deb" Version)" = "1.0.0.0" ] || { echo "package version is not 1.0.0.0"; fail=1; }
+has Recommends fonts-noto-color-emoji
+[ "$(field Version)" = "1.0.0.0" ] || { echo "package version is not 1.0.0.0"; fail=1; }
+changelog_version=$(zcat "$work/root/usr/share/doc/kulissenhof/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$(field Version)" ] \
+    || { echo "the changelog's last entry is $changelog_version, the package $(field Version)"; fail=1; }
 
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop" || fail=1
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/$id.metainfo.xml" || fail=1
+# Errors fail; warnings are shown. Left on purpose: no-manual-page (a desktop
+# program without command-line options).
+lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2) || fail=1
 
 [ $fail -eq 0 ] && echo "1 passed, 0 failed"
 exit $fail

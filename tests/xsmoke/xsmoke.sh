@@ -1,29 +1,26 @@
 #!/usr/bin/env bash
 # The built program on a real X server: it maps a window titled "Kulissenhof"
-# of the stored size, and a close request from the window manager protocol ends
-# it with exit code 0 within a second, also while the question of
-# "neue Vorstellung" is open.
-#
-# On a loaded machine Qt's X connection now and then leaves a message from
-# another client unread until the next one arrives. So the request is repeated
-# every 250 ms, as a cashier clicks the close box again, and the second counts
-# from the first request.
+# of the stored size, and one close request from the window manager protocol
+# ends it with exit code 0 within a second, also while the question of
+# "neue Vorstellung" is open. wmdelete returns only once the server has taken
+# the request, so one is enough: a request that goes astray is a fault.
+# Usage: xsmoke.sh PROGRAM WMDELETE, on an X display of its own
+# (CTest starts it under xvfb-run -a).
 set -euo pipefail
 program=$1
 wmdelete=$2
+[ -n "${DISPLAY:-}" ] || { echo "xsmoke.sh needs an X display: xvfb-run -a bash $0 ..." >&2; exit 2; }
+# The X platform of Qt, also when started from a Wayland session.
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
 work=$(mktemp -d)
-xvfb=
+pid=
 cleanup() {
-    pkill -P $$ Kulissenhof 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
 
 passed=0
 failed=0
@@ -42,11 +39,12 @@ find_window() { # NAME
 scenario() { # NAME, whether to open the question first
     local name=$1 question=$2 failures=$failed
     "$program" 2>"$work/program.log" &
-    local pid=$!
+    pid=$!
     local window
     if ! window=$(find_window Kulissenhof); then
         fail "$name: no window titled Kulissenhof"
-        kill "$pid"; return
+        kill -9 "$pid"; wait "$pid" || true; pid=
+        return 0
     fi
     local info
     info=$(xwininfo -id "$window")
@@ -59,14 +57,11 @@ scenario() { # NAME, whether to open the question first
         find_window Frage >/dev/null || fail "$name: the question did not appear"
     fi
 
-    local start end rc=0 requests=0
+    local start end rc=0
     start=$(date +%s%N)
-    for tick in $(seq 0 199); do
+    "$wmdelete" "$window" || fail "$name: the close request could not be sent"
+    for _ in $(seq 200); do
         kill -0 "$pid" 2>/dev/null || break
-        if [ $((tick % 25)) -eq 0 ] && [ "$tick" -lt 100 ]; then
-            "$wmdelete" "$window" 2>/dev/null || true
-            requests=$((requests + 1))
-        fi
         sleep 0.01
     done
     end=$(date +%s%N)
@@ -75,10 +70,14 @@ scenario() { # NAME, whether to open the question first
         kill -9 "$pid"
     fi
     wait "$pid" || rc=$?
+    pid=
     local ms=$(((end - start) / 1000000))
     [ "$rc" -eq 0 ] || fail "$name: exit code $rc"
     [ "$ms" -le 1000 ] || fail "$name: took $ms ms to end"
-    echo "$name: ended with exit code $rc after $ms ms ($requests close request(s))"
+    echo "$name: ended with exit code $rc after $ms ms"
+    if [ "$failed" -ne "$failures" ] && [ -s "$work/program.log" ]; then
+        sed 's/^/    program: /' "$work/program.log"
+    fi
     [ "$failed" -eq "$failures" ] && passed=$((passed + 1))
     return 0
 }
