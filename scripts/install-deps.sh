@@ -12,6 +12,8 @@ packages=(
     fonts-wine fonts-liberation fonts-noto-color-emoji qt6-translations-l10n qt6-wayland
     # headless runs, screenshots and the X smoke test; the box office on a Wayland compositor
     xvfb xauth x11-utils xdotool imagemagick bc weston
+    # the dark screenshot: a style with a dark colour scheme of its own
+    adwaita-qt6
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
     dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
     # the sanitizer build and the fuzzer; the X smoke test's close request

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Builds Kulissenhof, starts it on a virtual X display, sells a few seats by
-# typing and clicking like a cashier, and saves the window as docs/screenshot.png.
+# typing and clicking like a cashier, and saves the window: without arguments
+# as docs/screenshot.png and, in a dark colour scheme (the Adwaita-Dark
+# style), as docs/screenshot-dark.png.  Usage: screenshot.sh [OUT [light|dark]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=${1:-docs/screenshot.png}
+if [ $# -eq 0 ]; then
+    bash "$0" docs/screenshot.png light
+    exec bash "$0" docs/screenshot-dark.png dark
+fi
+out=$1
+scheme=${2:-light}
 # Built first, then the rest again on an X server of its own.
 if [ -z "${KULISSENHOF_SCREENSHOT_X:-}" ]; then
     bash scripts/build.sh >/dev/null
-    KULISSENHOF_SCREENSHOT_X=1 exec xvfb-run -a -s "-screen 0 640x560x24" bash scripts/screenshot.sh "$out"
+    KULISSENHOF_SCREENSHOT_X=1 exec xvfb-run -a -s "-screen 0 640x560x24" bash scripts/screenshot.sh "$out" "$scheme"
 fi
 export QT_QPA_PLATFORM=xcb
+if [ "$scheme" = dark ]; then
+    export QT_STYLE_OVERRIDE=Adwaita-Dark
+fi
 
 build/app/Kulissenhof >/dev/null 2>&1 &
 program=$!

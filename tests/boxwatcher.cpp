@@ -69,6 +69,7 @@ bool BoxWatcher::eventFilter(QObject *watched, QEvent *event)
             seen[index].width = box->frameGeometry().width();
             seen[index].screenWidth = box->screen()->availableGeometry().width();
             seen[index].shownAfter = clock.isValid() ? clock.elapsed() : -1;
+            seen[index].transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         }
         if (next) {
             next(box);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QWindow>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -28,6 +29,8 @@ public:
         int screenWidth = 0;
         // Milliseconds from clock's start until the box ran its own loop.
         qint64 shownAfter = -1;
+        // The window a compositor places the box over; null for none.
+        QWindow *transientParent = nullptr;
     };
     using Answer = std::function<void(QMessageBox *)>;
 

@@ -114,6 +114,7 @@ void TestApplication::exceptionInHandlerReachesErrorBox()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().text, shown);
     QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen.first().transientParent, Application->MainForm()->windowHandle());
 
     // The program goes on: the window is still there and takes the next click.
     QVERIFY(form->isVisible());
@@ -167,6 +168,7 @@ void TestApplication::questionBoxAnswers()
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, (QStringList{"&Ja", "&Nein"}));
     QVERIFY(!box.blocksMainWindow);
+    QVERIFY(!box.transientParent);
 }
 
 void TestApplication::questionBoxBlocksNoWindow()

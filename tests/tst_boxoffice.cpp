@@ -120,6 +120,7 @@ void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{"OK"});
     QVERIFY(box.blocksMainWindow);
+    QCOMPARE(box.transientParent, kasse.form->windowHandle());
 
     QCOMPARE(cellWhileBoxOpen, "");
     QCOMPARE(takingsWhileBoxOpen, 0);
@@ -405,16 +406,19 @@ void TestBoxOffice::oneQuestionAtATime()
     Kasse kasse;
     sell(kasse, 1, 1, "Anna");
     QStringList whileOpen;
+    bool cameToTheFront = false;
     kasse.boxes.answer([&](QMessageBox *question) {
         QApplication::setActiveWindow(kasse.form);
         Kasse::click(kasse.form->cmdNeueVorstellung);
-        QTRY_COMPARE(QApplication::activeWindow(), question);
-        QVERIFY(question->isVisible());
+        // A Wayland compositor gives the focus only on its own terms.
+        cameToTheFront = QGuiApplication::platformName() == "wayland"
+            || QTest::qWaitFor([&] { return QApplication::activeWindow() == question; });
         whileOpen = kasse.boxes.takeTexts();
         BoxWatcher::click(question, QMessageBox::Yes);
     });
     Kasse::click(kasse.form->cmdNeueVorstellung);
 
+    QVERIFY(cameToTheFront);
     QCOMPARE(whileOpen, QStringList{frage});
     QVERIFY(kasse.boxes.takeTexts().isEmpty());
     QCOMPARE(gesamteinnahmen, 0);
@@ -427,6 +431,14 @@ void TestBoxOffice::oneQuestionAtATime()
 }
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KASSE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KASSE_UNDER_ASAN 1
+#endif
+#endif
 
 qint64 residentKilobytes()
 {
@@ -457,7 +469,10 @@ void TestBoxOffice::thousandsOfClicksOnTheOpenQuestion()
 
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{frage});
     QCOMPARE(kasse.stand(), before);
+#ifndef KASSE_UNDER_ASAN
+    // AddressSanitizer keeps freed memory in quarantine; LeakSanitizer checks leaks there.
     QVERIFY2(afterAll - afterFirst < 2048, qPrintable(QStringLiteral("%1 kB more").arg(afterAll - afterFirst)));
+#endif
 }
 
 KASSE_TEST_MAIN(TestBoxOffice)

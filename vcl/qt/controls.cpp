@@ -120,6 +120,10 @@ public:
             return role == Qt::BackgroundRole ? QVariant(colours.button()) : QVariant();
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
+        // A mark is the seat's state: kept at full strength while the window
+        // is inactive, where some schemes grey their text.
+        if (role == Qt::ForegroundRole)
+            return colours.brush(QPalette::Active, QPalette::Text);
         if (role != Qt::ToolTipRole && role != Qt::AccessibleTextRole && role != Qt::BackgroundRole)
             return {};
         const TCellHints *cellHints = hintsAt(index);
