@@ -28,6 +28,20 @@ inline QString boxText(const QString &text)
 {
     return qs(BoxText(us(text)).Shown);
 }
+// The program's texts, from the one header that holds them.
+inline QString keinInteger(const QString &text)
+{
+    return QString::fromUtf8(texte::keinInteger).replace("%s", text) + ".";
+}
+inline QString verkauftFuer(int preis)
+{
+    return QString::fromUtf8(preis == 30 ? texte::verkauft30 : preis == 20 ? texte::verkauft20 : texte::verkauft10);
+}
+inline QString storniertFuer(int preis)
+{
+    return QString::fromUtf8(preis == 30 ? texte::storniert30 : preis == 20 ? texte::storniert20 : texte::storniert10);
+}
+
 inline QString gridCells(TStringGrid *grid, int ACol, int ARow)
 {
     return qs(grid->Cells(ACol, ARow));

@@ -131,10 +131,10 @@ void TestApplication::hugeMessageShowsQuickly()
     const QString name(1 << 20, u'x');
     QElapsedTimer clock;
     clock.start();
-    ShowMessage(us("Dieser Platz gehört " + name));
+    ShowMessage(us(texte::gehoert + name));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(boxes.seen.value(0).text, boxText("Dieser Platz gehört " + name));
-    QCOMPARE(boxes.seen.value(0).details, "Dieser Platz gehört " + name);
+    QCOMPARE(boxes.seen.value(0).text, boxText(texte::gehoert + name));
+    QCOMPARE(boxes.seen.value(0).details, texte::gehoert + name);
 }
 
 void TestApplication::questionBoxAnswers_data()

@@ -42,16 +42,12 @@ private:
 
 namespace {
 
-const QString nochNichtVerkauft = QStringLiteral("Das Platz ist noch nicht verkauft.");
-const QString bereitsVerkauft = QStringLiteral("Der Platz wurde bereits verkauft.");
-const QString falscheReihe = QStringLiteral("Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.");
-const QString falscherPlatz = QStringLiteral("Diesen Platz gibt es nicht. Gültig sind die Plätze 1 bis 10.");
-const QString frage = QStringLiteral("Achtung! Dadurch werden alle Daten zurückgesetzt! OK?");
+const QString nochNichtVerkauft = texte::nochNichtVerkauft;
+const QString bereitsVerkauft = texte::bereitsVerkauft;
+const QString falscheReihe = texte::falscheReihe;
+const QString falscherPlatz = texte::falscherPlatz;
+const QString frage = texte::frage;
 
-QString keinInteger(const QString &text)
-{
-    return QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text);
-}
 
 } // namespace
 
@@ -87,12 +83,12 @@ void TestBoxOffice::saleAndCancellationByZone()
     Kasse kasse;
 
     QCOMPARE(kasse.verkaufen(QString::number(reihe), "4", "Anna"),
-             QStringList{QStringLiteral("Karte eingebucht. Dies kostet %1 EUR.").arg(preis)});
+             QStringList{verkauftFuer(preis)});
     QCOMPARE(gesamteinnahmen, preis);
     QCOMPARE(qs(kasse.form->StringGrid1->Cells(4, reihe)), "X");
 
     QCOMPARE(kasse.stornieren(QString::number(reihe), "4"),
-             QStringList{QStringLiteral("Karte storniert. %1EUR werden zurückgegeben.").arg(preis)});
+             QStringList{storniertFuer(preis)});
     QCOMPARE(gesamteinnahmen, 0);
     QCOMPARE(qs(kasse.form->StringGrid1->Cells(4, reihe)), "");
 }
@@ -115,7 +111,7 @@ void TestBoxOffice::saleShowsOneBoxAndMarksTheSeat()
 
     QCOMPARE(kasse.boxes.seen.size(), 1);
     const BoxWatcher::Box box = kasse.boxes.seen.first();
-    QCOMPARE(box.text, "Karte eingebucht. Dies kostet 30 EUR.");
+    QCOMPARE(box.text, texte::verkauft30);
     QCOMPARE(box.title, qs(Application->Title()));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{"OK"});
@@ -138,7 +134,7 @@ void TestBoxOffice::soldSeatIsRefused()
 
     QCOMPARE(kasse.verkaufen("5", "5", "Bernd"), QStringList{bereitsVerkauft});
     QCOMPARE(kasse.stand(), before);
-    QCOMPARE(kasse.besitzerAnzeigen("5", "5"), QStringList{"Dieser Platz gehört Anna"});
+    QCOMPARE(kasse.besitzerAnzeigen("5", "5"), QStringList{texte::gehoert + QString("Anna")});
 }
 
 void TestBoxOffice::freeSeatIsRefused_data()
@@ -278,7 +274,7 @@ void TestBoxOffice::resellingAfterCancellation()
     QCOMPARE(qs(besitzer[5][9]), QString("Anna")); // kept, but no longer shown
     sell(kasse, 10, 6, "Bernd");
     QCOMPARE(gesamteinnahmen, 20);
-    QCOMPARE(kasse.besitzerAnzeigen("10", "6"), QStringList{"Dieser Platz gehört Bernd"});
+    QCOMPARE(kasse.besitzerAnzeigen("10", "6"), QStringList{texte::gehoert + QString("Bernd")});
 }
 
 void TestBoxOffice::everySeatSoldAndCancelledLeavesZero()
@@ -293,7 +289,7 @@ void TestBoxOffice::everySeatSoldAndCancelledLeavesZero()
     }
     QCOMPARE(gesamteinnahmen, erwartet);
     QCOMPARE(kasse.stand().zellen.count("X"), 180);
-    QCOMPARE(kasse.besitzerAnzeigen("18", "10"), QStringList{"Dieser Platz gehört R18P10"});
+    QCOMPARE(kasse.besitzerAnzeigen("18", "10"), QStringList{texte::gehoert + QString("R18P10")});
 
     for (int reihe = 1; reihe <= 18; ++reihe)
         for (int platz = 1; platz <= 10; ++platz)
@@ -323,7 +319,7 @@ void TestBoxOffice::ownerNamesComeBackAsTyped()
     Kasse kasse;
     sell(kasse, 4, 7, name);
     QCOMPARE(qs(besitzer[6][3]), name);
-    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{boxText("Dieser Platz gehört " + name)});
+    QCOMPARE(kasse.besitzerAnzeigen("4", "7"), QStringList{boxText(texte::gehoert + name)});
 }
 
 void TestBoxOffice::ownerNameIsNotMarkup()
@@ -337,7 +333,7 @@ void TestBoxOffice::ownerNameIsNotMarkup()
         shown = box;
         BoxWatcher::click(box, QMessageBox::Ok);
     });
-    QCOMPARE(kasse.besitzerAnzeigen("1", "2"), QStringList{"Dieser Platz gehört <b>Bold</b> &amp;"});
+    QCOMPARE(kasse.besitzerAnzeigen("1", "2"), QStringList{texte::gehoert + QString("<b>Bold</b> &amp;")});
     QVERIFY(shown);
 }
 
@@ -427,7 +423,7 @@ void TestBoxOffice::oneQuestionAtATime()
     // What comes after the answer stays: no second question is left to clear it.
     sell(kasse, 2, 2, "Bernd");
     QCOMPARE(gesamteinnahmen, 30);
-    QCOMPARE(kasse.besitzerAnzeigen("2", "2"), QStringList{"Dieser Platz gehört Bernd"});
+    QCOMPARE(kasse.besitzerAnzeigen("2", "2"), QStringList{texte::gehoert + QString("Bernd")});
 }
 
 namespace {

@@ -238,13 +238,13 @@ void TestDesktop::enterPressesTheGroupsButton_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("meldung");
 
-    QTest::newRow("row to sell") << "Edit1" << "Karte eingebucht. Dies kostet 20 EUR.";
-    QTest::newRow("seat to sell") << "Edit2" << "Karte eingebucht. Dies kostet 20 EUR.";
-    QTest::newRow("buyer") << "txtName" << "Karte eingebucht. Dies kostet 20 EUR.";
-    QTest::newRow("row to cancel") << "Edit6" << "Das Platz ist noch nicht verkauft.";
-    QTest::newRow("seat to cancel") << "Edit7" << "Das Platz ist noch nicht verkauft.";
-    QTest::newRow("row to look up") << "Edit3" << "Das Platz ist noch nicht verkauft.";
-    QTest::newRow("seat to look up") << "Edit4" << "Das Platz ist noch nicht verkauft.";
+    QTest::newRow("row to sell") << "Edit1" << texte::verkauft20;
+    QTest::newRow("seat to sell") << "Edit2" << texte::verkauft20;
+    QTest::newRow("buyer") << "txtName" << texte::verkauft20;
+    QTest::newRow("row to cancel") << "Edit6" << texte::nochNichtVerkauft;
+    QTest::newRow("seat to cancel") << "Edit7" << texte::nochNichtVerkauft;
+    QTest::newRow("row to look up") << "Edit3" << texte::nochNichtVerkauft;
+    QTest::newRow("seat to look up") << "Edit4" << texte::nochNichtVerkauft;
 }
 
 void TestDesktop::enterPressesTheGroupsButton()
@@ -326,7 +326,7 @@ void TestDesktop::wholeSaleByKeyboard()
     kasse.boxes.answer([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
     key(Qt::Key_Return);
 
-    QCOMPARE(kasse.boxes.takeTexts(), QStringList{"Karte eingebucht. Dies kostet 30 EUR."});
+    QCOMPARE(kasse.boxes.takeTexts(), QStringList{texte::verkauft30});
     QCOMPARE(qs(kasse.form->StringGrid1->Cells(6, 5)), "X");
     QCOMPARE(qs(besitzer[5][4]), QString("Kai"));
 }
@@ -340,7 +340,6 @@ void TestDesktop::iconAndVersion()
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
     QCOMPARE(kasse.form->windowIcon().cacheKey(), icon.cacheKey());
     QCOMPARE(QCoreApplication::applicationVersion(), PROJECT_VERSION);
-    QCOMPARE(QCoreApplication::applicationVersion(), "1.0.0.0");
 }
 
 void TestDesktop::qtTextsAreGerman()

@@ -19,9 +19,9 @@ private slots:
 
 namespace {
 
-QString keinInteger(const QString &text)
+QString keinIntegerImKasten(const QString &text)
 {
-    return boxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+    return boxText(keinInteger(text));
 }
 
 const QString megabyte = QString(1 << 20, u'1');
@@ -35,8 +35,8 @@ void TestHostile::numberFields_data()
     QTest::addColumn<QString>("meldung");
 
     const auto bad = [](const char *name, const QString &text) {
-        QTest::newRow(qPrintable(QStringLiteral("row %1").arg(name))) << text << "1" << keinInteger(text);
-        QTest::newRow(qPrintable(QStringLiteral("seat %1").arg(name))) << "1" << text << keinInteger(text);
+        QTest::newRow(qPrintable(QStringLiteral("row %1").arg(name))) << text << "1" << keinIntegerImKasten(text);
+        QTest::newRow(qPrintable(QStringLiteral("seat %1").arg(name))) << "1" << text << keinIntegerImKasten(text);
     };
     bad("1 MB of digits", megabyte);
     bad("1 MB of letters", QString(1 << 20, u'a'));
@@ -62,8 +62,8 @@ void TestHostile::numberFields_data()
     bad("30 digits with minus", "-" + QString(30, u'7'));
     bad("format placeholder", "%1");
     bad("markup", "<b>1</b>");
-    QTest::newRow("row +5 is fine") << "+5" << "1" << "Karte eingebucht. Dies kostet 30 EUR.";
-    QTest::newRow("row of 30 zeros and a 9") << QString(30, u'0') + "9" << "2" << "Karte eingebucht. Dies kostet 20 EUR.";
+    QTest::newRow("row +5 is fine") << "+5" << "1" << texte::verkauft30;
+    QTest::newRow("row of 30 zeros and a 9") << QString(30, u'0') + "9" << "2" << texte::verkauft20;
 }
 
 // The same text in the fields of all three commands: each shows the message,
@@ -82,7 +82,7 @@ void TestHostile::numberFields()
 
     const QStringList verkauft = kasse.verkaufen(reihe, platz, "Eve");
     QCOMPARE(verkauft.size(), 1);
-    QVERIFY(verkauft.first() == meldung);
+    QCOMPARE(verkauft.first(), meldung);
     const bool sold = meldung.startsWith("Karte eingebucht");
     if (!sold)
         QCOMPARE(kasse.stand(), before);
@@ -91,10 +91,10 @@ void TestHostile::numberFields()
     const QStringList storniert = kasse.stornieren(reihe, platz);
     const QStringList besitzer = kasse.besitzerAnzeigen(reihe, platz);
     if (sold) {
-        QCOMPARE(besitzer, QStringList{"Das Platz ist noch nicht verkauft."});
+        QCOMPARE(besitzer, QStringList{texte::nochNichtVerkauft});
     } else {
-        QVERIFY(storniert == QStringList{meldung});
-        QVERIFY(besitzer == QStringList{meldung});
+        QCOMPARE(storniert, QStringList{meldung});
+        QCOMPARE(besitzer, QStringList{meldung});
         QCOMPARE(kasse.stand(), before);
     }
     // A pasted megabyte took 25 s while its box laid out the whole text.
@@ -123,9 +123,9 @@ void TestHostile::names()
     QElapsedTimer clock;
     clock.start();
 
-    QCOMPARE(kasse.verkaufen("2", "2", name), QStringList{"Karte eingebucht. Dies kostet 30 EUR."});
-    QVERIFY(kasse.besitzerAnzeigen("2", "2") == QStringList{boxText("Dieser Platz gehört " + name)});
-    QVERIFY(qs(besitzer[1][1]) == name);
+    QCOMPARE(kasse.verkaufen("2", "2", name), QStringList{texte::verkauft30});
+    QCOMPARE(kasse.besitzerAnzeigen("2", "2"), QStringList{boxText(texte::gehoert + name)});
+    QCOMPARE(qs(besitzer[1][1]), name);
     QCOMPARE(gesamteinnahmen, 30);
     // A pasted megabyte took 25 s while its box laid out the whole text.
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
@@ -163,7 +163,7 @@ void checkBox(const BoxWatcher::Box &box, const QString &whole)
              qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box.width).arg(box.screenWidth)));
     QCOMPARE(box.text, boxText(whole));
     if (box.text != whole)
-        QVERIFY(box.details == whole);
+        QCOMPARE(box.details, whole);
     else
         QVERIFY(box.details.isEmpty());
 }
@@ -189,7 +189,7 @@ void TestHostile::everyBoxComesAtOnceAndFits()
     kasse.boxes.clock.start();
     Kasse::click(kasse.form->cmdPlatzVerkaufen);
     QCOMPARE(kasse.boxes.seen.size(), 1);
-    checkBox(kasse.boxes.seen.first(), QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+    checkBox(kasse.boxes.seen.first(), keinInteger(text));
 
     kasse.verkaufen("3", "3", text);
     Kasse::enter(kasse.form->Edit3, "3");

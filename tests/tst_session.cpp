@@ -18,8 +18,8 @@ private slots:
 
 namespace {
 
-const QString frage = QStringLiteral("Achtung! Dadurch werden alle Daten zurückgesetzt! OK?");
-const QString nochNichtVerkauft = QStringLiteral("Das Platz ist noch nicht verkauft.");
+const QString frage = QString::fromUtf8(texte::frage);
+const QString nochNichtVerkauft = QString::fromUtf8(texte::nochNichtVerkauft);
 
 int preis(int reihe)
 {
@@ -131,9 +131,9 @@ private:
     std::optional<QString> abweisung(const Eingabe &reihe, const Eingabe &platz)
     {
         if (!reihe.wert)
-            return boxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(reihe.text));
+            return boxText(keinInteger(reihe.text));
         if (!platz.wert)
-            return boxText(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(platz.text));
+            return boxText(keinInteger(platz.text));
         if (*reihe.wert < 1 || *reihe.wert > 18)
             return QStringLiteral("Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.");
         if (*platz.wert < 1 || *platz.wert > 10)
@@ -146,18 +146,18 @@ private:
         static const QStringList namen = {"Anna", "", "Jürgen Groß", "山田太郎", "Theo 🎭", "<b>Eve</b>", "  "};
         const Eingabe reihe = eingabe(18), platz = eingabe(10);
         const QString name = namen.value(zahl(0, int(namen.size()) - 1)) + QString::number(zahl(0, 9));
-        const QStringList texte = kasse.verkaufen(reihe.text, platz.text, name);
+        const QStringList gezeigt = kasse.verkaufen(reihe.text, platz.text, name);
         ++befehle;
         if (const auto nein = abweisung(reihe, platz)) {
-            QCOMPARE(texte, QStringList{*nein});
+            QCOMPARE(gezeigt, QStringList{*nein});
             return;
         }
         const std::pair sitz{*reihe.wert, *platz.wert};
         if (verkauft.count(sitz)) {
-            QCOMPARE(texte, QStringList{"Der Platz wurde bereits verkauft."});
+            QCOMPARE(gezeigt, QStringList{texte::bereitsVerkauft});
             return;
         }
-        QCOMPARE(texte, QStringList{QStringLiteral("Karte eingebucht. Dies kostet %1 EUR.").arg(preis(sitz.first))});
+        QCOMPARE(gezeigt, QStringList{verkauftFuer(preis(sitz.first))});
         verkauft[sitz] = name;
         einnahmenModell += preis(sitz.first);
     }
@@ -165,18 +165,18 @@ private:
     void stornieren()
     {
         const Eingabe reihe = eingabe(18), platz = eingabe(10);
-        const QStringList texte = kasse.stornieren(reihe.text, platz.text);
+        const QStringList gezeigt = kasse.stornieren(reihe.text, platz.text);
         ++befehle;
         if (const auto nein = abweisung(reihe, platz)) {
-            QCOMPARE(texte, QStringList{*nein});
+            QCOMPARE(gezeigt, QStringList{*nein});
             return;
         }
         const std::pair sitz{*reihe.wert, *platz.wert};
         if (!verkauft.count(sitz)) {
-            QCOMPARE(texte, QStringList{nochNichtVerkauft});
+            QCOMPARE(gezeigt, QStringList{nochNichtVerkauft});
             return;
         }
-        QCOMPARE(texte, QStringList{QStringLiteral("Karte storniert. %1EUR werden zurückgegeben.").arg(preis(sitz.first))});
+        QCOMPARE(gezeigt, QStringList{storniertFuer(preis(sitz.first))});
         verkauft.erase(sitz);
         einnahmenModell -= preis(sitz.first);
     }
@@ -184,14 +184,14 @@ private:
     void besitzer()
     {
         const Eingabe reihe = eingabe(18), platz = eingabe(10);
-        const QStringList texte = kasse.besitzerAnzeigen(reihe.text, platz.text);
+        const QStringList gezeigt = kasse.besitzerAnzeigen(reihe.text, platz.text);
         ++befehle;
         if (const auto nein = abweisung(reihe, platz)) {
-            QCOMPARE(texte, QStringList{*nein});
+            QCOMPARE(gezeigt, QStringList{*nein});
             return;
         }
         const auto it = verkauft.find({*reihe.wert, *platz.wert});
-        QCOMPARE(texte, QStringList{it == verkauft.end() ? nochNichtVerkauft : "Dieser Platz gehört " + it->second});
+        QCOMPARE(gezeigt, QStringList{it == verkauft.end() ? nochNichtVerkauft : texte::gehoert + it->second});
     }
 
     void einnahmen()
