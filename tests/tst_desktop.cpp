@@ -247,15 +247,25 @@ void TestDesktop::enterPressesTheGroupsButton_data()
     QTest::newRow("seat to look up") << "Edit4" << texte::nochNichtVerkauft;
 }
 
+namespace {
+
+// Row 8, seat 2 in the fields of all three groups.
+void fillEveryGroup(Kasse &kasse)
+{
+    for (TEdit *edit : {kasse.form->Edit1, kasse.form->Edit3, kasse.form->Edit6})
+        Kasse::enter(edit, "8");
+    for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
+        Kasse::enter(edit, "2");
+}
+
+} // namespace
+
 void TestDesktop::enterPressesTheGroupsButton()
 {
     QFETCH(QString, field);
     QFETCH(QString, meldung);
     Kasse kasse;
-    for (TEdit *edit : {kasse.form->Edit1, kasse.form->Edit3, kasse.form->Edit6})
-        Kasse::enter(edit, "8");
-    for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
-        Kasse::enter(edit, "2");
+    fillEveryGroup(kasse);
 
     QTest::keyClick(kasse.form->findChild<TEdit *>(field), Qt::Key_Return);
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
@@ -287,10 +297,7 @@ void TestDesktop::enterPressesTheFocusedButton()
     QFETCH(int, key);
     QFETCH(QString, meldung);
     Kasse kasse;
-    for (TEdit *edit : {kasse.form->Edit1, kasse.form->Edit3, kasse.form->Edit6})
-        Kasse::enter(edit, "8");
-    for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
-        Kasse::enter(edit, "2");
+    fillEveryGroup(kasse);
     QApplication::setActiveWindow(kasse.form);
     QVERIFY(QTest::qWaitForWindowActive(kasse.form));
     auto *target = kasse.form->findChild<TButton *>(button);
