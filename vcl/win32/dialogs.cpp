@@ -70,6 +70,7 @@ struct OpenBox
     UnicodeString text; // whole, as asked
     UnicodeString caption;
     bool question = false; // asked with MessageBoxA and no owner
+    bool whole = true;     // shown whole, no details
     HWND box = nullptr;
     std::unique_ptr<TBoxDetails> details;
 };
@@ -90,10 +91,28 @@ void labelButtons(HWND box)
             SetWindowTextW(button, caption);
 }
 
-LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+void showDetails(OpenBox *open)
 {
+    if (!open->details)
+        open->details = std::make_unique<TBoxDetails>();
+    open->details->Open(open->box, open->caption, open->text);
+}
+
+// The box's own procedure, with German captions once it has laid itself out
+// and the Details button (the box's help button) handled here.
+LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data)
+{
+    auto *open = reinterpret_cast<OpenBox *>(data);
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(box, boxProcedure, id);
+    if ((message == WM_COMMAND && LOWORD(wParam) == IDHELP) || message == WM_HELP) {
+        if (!open->whole)
+            Guarded(0, [open] {
+                showDetails(open);
+                return 0;
+            });
+        return message == WM_HELP ? TRUE : 0;
+    }
     const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
     if (message == WM_INITDIALOG)
         Guarded(0, [box] {
@@ -112,7 +131,7 @@ LRESULT CALLBACK boxHook(int code, WPARAM wParam, LPARAM lParam)
         GetClassNameW(window, className, 16);
         if (lstrcmpW(className, L"#32770") == 0) {
             pending->box = window;
-            SetWindowSubclass(window, boxProcedure, 1, 0);
+            SetWindowSubclass(window, boxProcedure, 1, reinterpret_cast<DWORD_PTR>(pending));
             pending = nullptr;
         }
     }
@@ -136,17 +155,6 @@ private:
     HHOOK hook;
 };
 
-void CALLBACK detailsRequested(LPHELPINFO info)
-{
-    Guarded(0, [info] {
-        auto *open = reinterpret_cast<OpenBox *>(info->dwContextId);
-        if (!open->details)
-            open->details = std::make_unique<TBoxDetails>();
-        open->details->Open(open->box, open->caption, open->text);
-        return 0;
-    });
-}
-
 int showBox(HWND owner, const UnicodeString &caption, const UnicodeString &text, UINT type, bool question)
 {
     const TBoxText shown = BoxText(text);
@@ -162,11 +170,10 @@ int showBox(HWND owner, const UnicodeString &caption, const UnicodeString &text,
     params.lpszCaption = Wide(caption);
     params.dwStyle = type;
     params.dwLanguageId = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
-    if (!shown.Whole) {
+    // The box's help button, captioned "Details", shows the whole text.
+    open.whole = shown.Whole;
+    if (!shown.Whole)
         params.dwStyle |= MB_HELP;
-        params.dwContextHelpId = reinterpret_cast<DWORD_PTR>(&open);
-        params.lpfnMsgBoxCallback = detailsRequested;
-    }
 
     struct Registration
     {

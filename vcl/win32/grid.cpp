@@ -335,6 +335,8 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(Font());
     case WM_GETDLGCODE:
         // Arrows move the cursor; typed characters come here and change nothing.
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
