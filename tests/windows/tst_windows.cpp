@@ -612,6 +612,60 @@ TEST_CASE("the question box returns what was answered, with German buttons")
     }
 }
 
+namespace {
+
+// A real left click at a point of the screen, through the system's input queue.
+void mouseClick(POINT at)
+{
+    INPUT clicks[3]{};
+    for (INPUT &click : clicks)
+        click.type = INPUT_MOUSE;
+    clicks[0].mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    clicks[0].mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    REQUIRE(SendInput(3, clicks, sizeof(INPUT)) == 3);
+}
+
+POINT centreOf(HWND window)
+{
+    RECT frame;
+    GetWindowRect(window, &frame);
+    return {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+}
+
+} // namespace
+
+TEST_CASE("real mouse clicks reach buttons in and outside the groups and the grid's cells")
+{
+    Kasse kasse;
+    TForm1 *form = kasse.form;
+    SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(form->Handle());
+    Application->ProcessMessages();
+
+    mouseClick(centreOf(form->cmdGesamteinnahmenAnzeigen->Handle()));
+    PumpUntil([&] { return !form->lblGesamteinnahmen->Caption().IsEmpty(); }, "the click on the window's button");
+    CHECK(form->lblGesamteinnahmen->Caption() == "Gesamteinnahmen: 0 EUR");
+
+    // Through the group box, which lets the mouse pass to the controls it holds.
+    Kasse::enter(form->Edit1, "2");
+    Kasse::enter(form->Edit2, "9");
+    mouseClick(centreOf(form->cmdPlatzVerkaufen->Handle()));
+    PumpUntil([&] { return !kasse.boxes.seen.empty() && form->StringGrid1->Cells(9, 2) == "X"; },
+              "the click on the sale button");
+    CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
+
+    POINT cell{form->StringGrid1->CellRect(6, 11).Left + 10, form->StringGrid1->CellRect(6, 11).Top + 10};
+    ClientToScreen(form->StringGrid1->Handle(), &cell);
+    mouseClick(cell);
+    PumpUntil([&] { return form->StringGrid1->Row() == 11; }, "the click on a seat");
+    CHECK(form->StringGrid1->Col() == 6);
+    CHECK(GetFocus() == form->StringGrid1->Handle());
+    SetWindowPos(form->Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 TEST_CASE("the window is the stored layout")
 {
     Kasse kasse;
@@ -628,6 +682,8 @@ TEST_CASE("the window is the stored layout")
     CHECK((style & WS_MAXIMIZEBOX) != 0);
     CHECK((style & WS_SYSMENU) != 0);
     CHECK(GetClassLongPtrW(form->Handle(), GCLP_HICON) != 0);
+    CHECK(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0) == GetClassLongPtrW(form->Handle(), GCLP_HICON));
+    CHECK(SendMessageW(form->Handle(), WM_GETICON, ICON_SMALL, 0) == GetClassLongPtrW(form->Handle(), GCLP_HICONSM));
     CHECK(Application->MainForm() == form);
 
     struct Row

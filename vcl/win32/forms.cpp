@@ -457,6 +457,10 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     CreateOwnWindow(className.c_str(), form.String("windowTitle"), style, exStyle,
                     {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}, nullptr);
 
+    // The window's own icons, which other programs (a task bar) ask the window for.
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, GetClassLongPtrW(Handle(), GCLP_HICON));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, GetClassLongPtrW(Handle(), GCLP_HICONSM));
+
     Clicks clicks;
     createControls(form, this, this, clicks);
     orderControls(form, this, layout.TabOrder);
