@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: once in the
 # normal build, once more with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang), where the StrToInt fuzzer runs too.
+# (clang), where the StrToInt fuzzer runs too; then the Windows program and its
+# tests under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,5 +18,7 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:hal
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
     -E '^(debian_package|windows_resources)$' || status=1
+
+bash scripts/test-windows.sh || status=1
 
 exit $status

@@ -681,9 +681,15 @@ TEST_CASE("the window is the stored layout")
     CHECK((style & WS_MINIMIZEBOX) != 0);
     CHECK((style & WS_MAXIMIZEBOX) != 0);
     CHECK((style & WS_SYSMENU) != 0);
-    CHECK(GetClassLongPtrW(form->Handle(), GCLP_HICON) != 0);
-    CHECK(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0) == GetClassLongPtrW(form->Handle(), GCLP_HICON));
-    CHECK(SendMessageW(form->Handle(), WM_GETICON, ICON_SMALL, 0) == GetClassLongPtrW(form->Handle(), GCLP_HICONSM));
+    // The program's icon MAINICON in both sizes, from its resources.
+    const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(form->Handle(), GCLP_HICON));
+    const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(form->Handle(), GCLP_HICONSM));
+    CHECK(icon == LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                             GetSystemMetrics(SM_CYICON), LR_SHARED));
+    CHECK(smallIcon == LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    CHECK(icon);
+    CHECK(smallIcon);
     CHECK(Application->MainForm() == form);
 
     struct Row
@@ -907,6 +913,8 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
+    // The tools come with the mouse.
+    Kasse::post(grid->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
     HWND tip = toolTipOf(grid->Handle());
     REQUIRE(tip);
     CHECK(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) == 180);

@@ -60,13 +60,12 @@ void TLabel::adjustSize()
     const UnicodeString caption = Caption();
     if (caption.IsEmpty())
         return;
-    HDC dc = GetDC(Handle());
+    HDC dc = MeasuringDc();
     const HGDIOBJ previous = SelectObject(dc, Font());
     RECT extent{0, 0, 0, 0};
     DrawTextW(dc, Wide(caption), int(caption.Length()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX |
                                                                      DT_EXPANDTABS);
     SelectObject(dc, previous);
-    ReleaseDC(Handle(), dc);
     SetWindowPos(Handle(), nullptr, 0, 0, extent.right, extent.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -174,14 +173,13 @@ void TButton::SetCaption(const UnicodeString &caption)
 
 namespace {
 
-int captionWidth(HWND window, HFONT font, const UnicodeString &caption)
+int captionWidth(HFONT font, const UnicodeString &caption)
 {
-    HDC dc = GetDC(window);
+    HDC dc = MeasuringDc();
     const HGDIOBJ previous = SelectObject(dc, font);
     SIZE extent{0, 0};
     GetTextExtentPoint32W(dc, Wide(caption), int(caption.Length()), &extent);
     SelectObject(dc, previous);
-    ReleaseDC(window, dc);
     return extent.cx;
 }
 
@@ -197,18 +195,17 @@ void TButton::fitCaption()
     const int room = client.right - 2 * (GetSystemMetrics(SM_CXEDGE) + CaptionMargin);
     const UnicodeString caption = Caption();
     HFONT font = Font();
-    if (captionWidth(Handle(), font, caption) > room) {
+    if (captionWidth(font, caption) > room) {
         LOGFONTW shape{};
         GetObjectW(font, sizeof shape, &shape);
-        HDC dc = GetDC(Handle());
+        HDC dc = MeasuringDc();
         const HGDIOBJ previous = SelectObject(dc, font);
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
         SelectObject(dc, previous);
-        ReleaseDC(Handle(), dc);
         for (shape.lfWidth = metrics.tmAveCharWidth - 1; shape.lfWidth > 0; --shape.lfWidth) {
             HFONT narrower = CreateFontIndirectW(&shape);
-            const bool fits = captionWidth(Handle(), narrower, caption) <= room;
+            const bool fits = captionWidth(narrower, caption) <= room;
             if (fits || shape.lfWidth == 1) {
                 font = narrower;
                 break;

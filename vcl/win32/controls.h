@@ -99,8 +99,8 @@ struct TGridRect
 // own class. The first row and column are fixed: button face, empty, out of
 // reach of the cursor and the selection. Nobody types into a cell; only
 // SetCells writes them. Arrow keys move the cursor, Shift and the mouse
-// select a range; each normal cell has a tooltip, and the cursor's cell is
-// the grid's name for a screen reader.
+// select a range; each normal cell has a tooltip, made when the mouse first
+// comes, and the cursor's cell is the grid's name for a screen reader.
 class TStringGrid : public TControl
 {
 public:
@@ -145,7 +145,8 @@ private:
     std::size_t slot(int column, int row) const { return std::size_t(row) * std::size_t(columns) + std::size_t(column); }
     const TCellHints *hintsAt(int column, int row) const;
     void resize(int newColumns, int newRows);
-    void updateTools();
+    void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeTools();
     void moveCursor(int column, int row, bool extend);
     void invalidateCell(int column, int row);
     void invalidateSelection();
@@ -167,6 +168,7 @@ private:
     bool selecting = false;
     bool hasSelection = false;
     HWND toolTip = nullptr;
+    bool toolsMade = false;
     std::wstring toolTipText;
 };
 

@@ -25,6 +25,12 @@ UnicodeString WindowText(HWND window)
     return FromWide(text);
 }
 
+HDC MeasuringDc()
+{
+    static const HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
 void ShowCallbackException() noexcept
 {
     static bool showing = false;
@@ -379,25 +385,13 @@ std::wstring widen(const std::string &utf8)
 
 using Clicks = std::vector<std::pair<TButton *, std::string>>;
 
-// Makes the controls below parentLayout and notes the handler each button names.
-void createControls(const TLayoutControl &parentLayout, TControl *parent, TForm *form, Clicks &clicks)
-{
-    for (const TLayoutControl &child : parentLayout.Children) {
-        TControl *control = CreateControl(child, parent, form);
-        if (!control)
-            throw Exception(UnicodeString("Die Steuerelementklasse ") + child.ClassName.c_str() + " gibt es nicht");
-        if (const TLayoutProperty *handler = child.Property("OnClick"))
-            if (auto *button = dynamic_cast<TButton *>(control))
-                clicks.emplace_back(button, handler->Text);
-        createControls(child, control, form, clicks);
-    }
-}
-
 // Windows walks a form in z-order with Tab, and a screen reader names a field
-// after the label just before it in that order. So the siblings of each parent
-// are ordered as the stored tab order has them, a group where its first field
-// is, each label just before the field it names, the rest behind.
-void orderControls(const TLayoutControl &parentLayout, TForm *form, const std::vector<std::string> &tabOrder)
+// after the label just before it in that order. A new control goes to the end
+// of its siblings' z-order, so the controls of each parent are made in the
+// stored tab order: a group where its first field is, each label just before
+// the field it names, the rest behind.
+std::vector<const TLayoutControl *> inTabOrder(const TLayoutControl &parentLayout,
+                                               const std::vector<std::string> &tabOrder)
 {
     const auto tabIndex = [&tabOrder](const std::string &name) -> double {
         const auto found = std::find(tabOrder.begin(), tabOrder.end(), name);
@@ -411,21 +405,29 @@ void orderControls(const TLayoutControl &parentLayout, TForm *form, const std::v
             own = std::min(own, self(child, self));
         return own;
     };
-
-    std::vector<const TLayoutControl *> siblings;
+    std::vector<std::pair<double, const TLayoutControl *>> ranked;
     for (const TLayoutControl &child : parentLayout.Children)
-        siblings.push_back(&child);
-    std::stable_sort(siblings.begin(), siblings.end(), [&](const TLayoutControl *a, const TLayoutControl *b) {
-        return rank(*a, rank) < rank(*b, rank);
-    });
-    HWND after = HWND_TOP;
-    for (const TLayoutControl *child : siblings) {
-        auto *control = dynamic_cast<TControl *>(form->FindComponent(child->Name.c_str()));
+        ranked.emplace_back(rank(child, rank), &child);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<const TLayoutControl *> ordered;
+    for (const auto &[ignored, child] : ranked)
+        ordered.push_back(child);
+    return ordered;
+}
+
+// Makes the controls below parentLayout and notes the handler each button names.
+void createControls(const TLayoutControl &parentLayout, TControl *parent, TForm *form,
+                    const std::vector<std::string> &tabOrder, Clicks &clicks)
+{
+    for (const TLayoutControl *child : inTabOrder(parentLayout, tabOrder)) {
+        TControl *control = CreateControl(*child, parent, form);
         if (!control)
-            continue;
-        SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = control->Handle();
-        orderControls(*child, form, tabOrder);
+            throw Exception(UnicodeString("Die Steuerelementklasse ") + child->ClassName.c_str() + " gibt es nicht");
+        if (const TLayoutProperty *handler = child->Property("OnClick"))
+            if (auto *button = dynamic_cast<TButton *>(control))
+                clicks.emplace_back(button, handler->Text);
+        createControls(*child, control, form, tabOrder, clicks);
     }
 }
 
@@ -457,13 +459,8 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     CreateOwnWindow(className.c_str(), form.String("windowTitle"), style, exStyle,
                     {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}, nullptr);
 
-    // The window's own icons, which other programs (a task bar) ask the window for.
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, GetClassLongPtrW(Handle(), GCLP_HICON));
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, GetClassLongPtrW(Handle(), GCLP_HICONSM));
-
     Clicks clicks;
-    createControls(form, this, this, clicks);
-    orderControls(form, this, layout.TabOrder);
+    createControls(form, this, this, layout.TabOrder, clicks);
 
     FindFormClass(formClass)->Bind(object);
     for (const auto &[button, handler] : clicks) {

@@ -78,12 +78,6 @@ void TStringGrid::CreateWindowIn(TControl *parentControl, const TRect &bounds)
     RegisterOwnClass(gridClass, CS_DBLCLKS, -1);
     CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
                     parentControl);
-    toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    if (toolTip)
-        SendMessageW(toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
-    updateTools();
 }
 
 void TStringGrid::SetColCount(int count)
@@ -99,14 +93,14 @@ void TStringGrid::SetRowCount(int count)
 void TStringGrid::SetDefaultColWidth(int width)
 {
     colWidth = std::max(width, 0);
-    updateTools();
+    toolsMade = false;
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
     rowHeight = std::max(height, 0);
-    updateTools();
+    toolsMade = false;
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
@@ -120,7 +114,7 @@ void TStringGrid::resize(int newColumns, int newRows)
     cursorCol = anchorCol = FixedCols;
     cursorRow = anchorRow = FixedRows;
     hasSelection = false;
-    updateTools();
+    toolsMade = false;
     updateName();
     InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -178,11 +172,19 @@ const TCellHints *TStringGrid::hintsAt(int column, int row) const
     return &*cached;
 }
 
-// One tool per normal cell; the tooltip asks for its text when it shows it.
-void TStringGrid::updateTools()
+// One tool per normal cell, made when the mouse first comes over the grid
+// (the window starts quicker without them); the tooltip asks for a tool's
+// text each time it shows it.
+void TStringGrid::makeTools()
 {
-    if (!toolTip)
-        return;
+    if (!toolTip) {
+        toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        if (!toolTip)
+            return;
+        SendMessageW(toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    }
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     while (SendMessageW(toolTip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)))
@@ -192,7 +194,6 @@ void TStringGrid::updateTools()
             const TRect cell = CellRect(column, row);
             tool = {};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
-            tool.uFlags = TTF_SUBCLASS;
             tool.hwnd = Handle();
             tool.uId = slot(column, row);
             tool.rect = {cell.Left, cell.Top, cell.Left + cell.Width, cell.Top + cell.Height};
@@ -200,6 +201,20 @@ void TStringGrid::updateTools()
             SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         }
     }
+    toolsMade = true;
+}
+
+// The tooltip sees the mouse through the grid rather than by subclassing it.
+void TStringGrid::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!toolsMade)
+        makeTools();
+    if (!toolTip)
+        return;
+    MSG relayed{Handle(), message, wParam, lParam, DWORD(GetMessageTime()), {}};
+    const DWORD position = GetMessagePos();
+    relayed.pt = {short(LOWORD(position)), short(HIWORD(position))};
+    SendMessageW(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 // The window's text is the cursor's cell as words, which is what a screen reader names the grid by.
@@ -322,6 +337,10 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
 
 LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP
+        || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_MBUTTONDOWN
+        || message == WM_MBUTTONUP)
+        relayToToolTip(message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;

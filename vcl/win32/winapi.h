@@ -42,6 +42,9 @@ inline UnicodeString FromWide(const std::wstring &text)
 // A window's whole text, however long.
 UnicodeString WindowText(HWND window);
 
+// A device context to measure text in: no window's, made once.
+HDC MeasuringDc();
+
 // Ends every message box the layer has open, as if each were closed; their
 // callers get 0. For Terminate: boxes without an owner would keep their own
 // loops running.
