@@ -1,6 +1,7 @@
 // Starts a program on the X display, reports the time from start to its first
 // mapped window and, once a close request has ended it, its peak memory.
-// Usage: startwatch PROGRAM  ->  "<milliseconds to map> <peak kB> <exit code>"
+// Usage: startwatch PROGRAM [ARG...]  ->  "<milliseconds to map> <peak kB> <exit code>"
+// Under Wine: startwatch wine Kulissenhof.exe (the wine process becomes the program).
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -27,8 +28,8 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [ARG...]\n", argv[0]);
         return 2;
     }
     int screenNumber = 0;
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execl(argv[1], argv[1], static_cast<char *>(nullptr));
+        execvp(argv[1], argv + 1);
         _exit(127);
     }
 
