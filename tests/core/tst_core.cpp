@@ -125,8 +125,9 @@ TEST_CASE("IntToStr reads back through StrToInt")
     const std::pair<int, const char *> rows[] = {
         {0, "0"}, {60, "60"}, {-30, "-30"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
     };
-    for (const auto &[value, text] : rows) {
-        CAPTURE(std::string(text));
+    for (const auto &row : rows) {
+        const auto &[value, text] = row;
+        CAPTURE(std::string(row.second));
         CHECK(IntToStr(value) == text);
         CHECK(StrToInt(IntToStr(value)) == value);
     }
@@ -169,8 +170,9 @@ TEST_CASE("Text that is not well-formed comes out with U+FFFD in its place")
         {"an encoded surrogate", "a\xED\xA0\x80" "b"},
         {"beyond U+10FFFF", "a\xF4\x90\x80\x80" "b"},
     };
-    for (const auto &[name, bytes] : rows) {
-        CAPTURE(std::string(name));
+    for (const auto &row : rows) {
+        const auto &[name, bytes] = row;
+        CAPTURE(std::string(row.first));
         const UnicodeString text = AnsiString::FromBytes(bytes);
         CHECK(text.Units().find(u'\uFFFD') != std::u16string::npos);
         CHECK(text.Units().front() == u'a');
@@ -186,8 +188,9 @@ TEST_CASE("The error box adds a full stop only after a character above it")
         {"", ""},                    {"Größe", "Größe."},
         {"'abc' ist kein gültiger Integerwert", "'abc' ist kein gültiger Integerwert."},
     };
-    for (const auto &[message, shown] : rows) {
-        CAPTURE(message);
+    for (const auto &row : rows) {
+        const auto &[message, shown] = row;
+        CAPTURE(row.first);
         CHECK(ExceptionBoxText(message) == shown);
     }
 }
@@ -203,8 +206,9 @@ TEST_CASE("The title is the file name up to its first dot, lower case after the 
         {"ÄRGER.EXE", "Ärger"},
         {".hidden", ""},
     };
-    for (const auto &[fileName, title] : rows) {
-        CAPTURE(fileName);
+    for (const auto &row : rows) {
+        const auto &[fileName, title] = row;
+        CAPTURE(row.first);
         CHECK(TitleFromFileName(fileName) == title);
     }
 }
@@ -238,8 +242,9 @@ TEST_CASE("A box shows a plain text whole")
         {"a note of 10000 characters", note},
         {"CJK without blanks", repeat(3000, u"山田")},
     };
-    for (const auto &[name, text] : rows) {
-        CAPTURE(std::string(name));
+    for (const auto &row : rows) {
+        const auto &[name, text] = row;
+        CAPTURE(std::string(row.first));
         const TBoxText shown = BoxText(text);
         CHECK(shown.Whole);
         CHECK(shown.Shown == text);

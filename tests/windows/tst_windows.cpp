@@ -893,6 +893,23 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
     Kasse::post(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 9));
     Kasse::post(grid->Handle(), WM_LBUTTONUP, 0, at(0, 9));
     CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
+
+    // Shift and the arrows from the keyboard, through the system's input: the range grows from the cursor.
+    SetForegroundWindow(kasse.form->Handle());
+    SetFocus(grid->Handle());
+    Kasse::key(grid->Handle(), VK_HOME);
+    const WORD keys[][2] = {{VK_SHIFT, 0}, {VK_DOWN, 0}, {VK_DOWN, KEYEVENTF_KEYUP}, {VK_RIGHT, 0},
+                            {VK_RIGHT, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+    INPUT typed[std::size(keys)]{};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        typed[i].type = INPUT_KEYBOARD;
+        typed[i].ki.wVk = keys[i][0];
+        typed[i].ki.dwFlags = keys[i][1];
+    }
+    REQUIRE(SendInput(UINT(std::size(typed)), typed, sizeof(INPUT)) == std::size(typed));
+    PumpUntil([grid] { return grid->Col() == 2 && grid->Row() == 8; }, "Shift+Down, Shift+Right");
+    REQUIRE(grid->Selection());
+    CHECK(*grid->Selection() == TGridRect{1, 7, 2, 8});
 }
 
 TEST_CASE("typing into the grid changes nothing")
