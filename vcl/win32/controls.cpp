@@ -3,6 +3,8 @@
 #include "vcl/formlayout.h"
 #include "vcl/win32/controls.h"
 
+#include <tuple>
+
 void TGroupBox::CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption)
 {
     // A parent of controls: Tab walks into it, and it paints nothing over them.
@@ -37,10 +39,13 @@ LRESULT TGroupBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TLabel::CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption)
 {
-    // Plain text: an "&" in a caption is shown, not taken for a shortcut.
-    CreateStandardWindow(L"STATIC", caption, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
-                         parentControl);
-    adjustSize();
+    // Made at the size of its caption. Plain text: an "&" is shown, not taken
+    // for a shortcut. It needs nothing of HandleMessage, so it is not subclassed.
+    TRect sized = bounds;
+    if (!caption.IsEmpty())
+        std::tie(sized.Width, sized.Height) = extentOf(caption);
+    CreateStandardWindow(L"STATIC", caption, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, sized, parentControl,
+                         false);
 }
 
 UnicodeString TLabel::Caption() const
@@ -48,26 +53,26 @@ UnicodeString TLabel::Caption() const
     return WindowText(Handle());
 }
 
+// As wide and as high as the caption; an empty label keeps its size.
 void TLabel::SetCaption(const UnicodeString &caption)
 {
     SetWindowTextW(Handle(), Wide(caption));
-    adjustSize();
-}
-
-// As wide and as high as the caption in the label's font; an empty label keeps its size.
-void TLabel::adjustSize()
-{
-    const UnicodeString caption = Caption();
     if (caption.IsEmpty())
         return;
+    const auto [width, height] = extentOf(caption);
+    SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+std::pair<int, int> TLabel::extentOf(const UnicodeString &caption) const
+{
     HDC dc = MeasuringDc();
     const HGDIOBJ previous = SelectObject(dc, Font());
     RECT extent{0, 0, 0, 0};
-    DrawTextW(dc, Wide(caption), int(caption.Length()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX |
-                                                                     DT_EXPANDTABS);
+    DrawTextW(dc, Wide(caption), int(caption.Length()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, previous);
-    SetWindowPos(Handle(), nullptr, 0, 0, extent.right, extent.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(Handle(), nullptr, TRUE);
+    return {extent.right, extent.bottom};
 }
 
 void TEdit::CreateWindowIn(TControl *parentControl, const TRect &bounds)
@@ -213,7 +218,8 @@ void TButton::fitCaption()
             DeleteObject(narrower);
         }
     }
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)) != font)
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (narrowFont && narrowFont != font)
         DeleteObject(narrowFont);
     narrowFont = font == Font() ? nullptr : font;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TLayoutControl;
@@ -36,7 +37,8 @@ public:
     void SetCaption(const UnicodeString &caption);
 
 private:
-    void adjustSize();
+    // Width and height of the caption in the label's font.
+    std::pair<int, int> extentOf(const UnicodeString &caption) const;
 };
 
 // An entry field without a length limit. Enter in a field of a group box

@@ -119,7 +119,8 @@ TControl::TControl(TComponent *Owner) : TComponent(Owner) {}
 
 TControl::~TControl()
 {
-    if (handle)
+    // A window that is not subclassed hears nothing of its end: it may have gone with its parent.
+    if (handle && IsWindow(handle))
         DestroyWindow(handle);
 }
 
@@ -173,7 +174,7 @@ namespace {
 } // namespace
 
 void TControl::CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style,
-                                    DWORD exStyle, const TRect &bounds, TControl *parentControl)
+                                    DWORD exStyle, const TRect &bounds, TControl *parentControl, bool subclass)
 {
     parent = parentControl;
     // Control ids only tell the controls of one parent apart; none is IDOK or IDCANCEL.
@@ -183,7 +184,8 @@ void TControl::CreateStandardWindow(const wchar_t *className, const UnicodeStrin
                              reinterpret_cast<HMENU>(INT_PTR(nextId++)), GetModuleHandleW(nullptr), nullptr);
     if (!handle)
         windowFailed(Name().c_str());
-    SetWindowSubclass(handle, TWindowProcedures::subclassed, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (subclass)
+        SetWindowSubclass(handle, TWindowProcedures::subclassed, 1, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 

@@ -76,9 +76,9 @@ protected:
     // What the window would do without us: its class's procedure.
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // A window of a standard class, subclassed.
+    // A window of a standard class, subclassed unless it needs nothing of HandleMessage.
     void CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                              const TRect &bounds, TControl *parentControl);
+                              const TRect &bounds, TControl *parentControl, bool subclass = true);
     // A window of one of the layer's own classes (see RegisterOwnClass).
     void CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
                          const TRect &bounds, TControl *parentControl, HWND owner = nullptr);
