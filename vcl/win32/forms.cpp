@@ -223,7 +223,7 @@ void TControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, i
                                                         LR_DEFAULTCOLOR | LR_SHARED));
     description.lpszClassName = className;
     if (!RegisterClassExW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw Exception("Die Fensterklasse " + FromWide(className) + " ließ sich nicht anmelden");
+        throw Exception("Die Fensterklasse " + FromWide(className) + " ließ sich nicht registrieren");
     registered.insert(className);
 }
 
