@@ -1,6 +1,7 @@
 // Starts a program on the X display, reports the time from start to its first
 // mapped window and, once a close request has ended it, its peak memory.
-// Usage: startwatch PROGRAM  ->  "<milliseconds to map> <peak kB> <exit code>"
+// Usage: startwatch PROGRAM [ARG...]  ->  "<milliseconds to map> <peak kB> <exit code>"
+// Under Wine: startwatch wine Kulissenhof.exe (the wine process becomes the program).
 // The program's own output is discarded.
 #include "xclient.h"
 
@@ -17,8 +18,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [ARG...]\n", argv[0]);
         return 2;
     }
     const XClient x;
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execl(argv[1], argv[1], static_cast<char *>(nullptr));
+        execvp(argv[1], argv + 1);
         _exit(127);
     }
 

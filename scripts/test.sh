@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test headless: once in the
 # normal build, where the box office suite also runs on a Wayland compositor
 # (weston, headless) and the Debian package is built from a release build of its
-# own, then once more with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang), where the StrToInt fuzzer runs too.
+# own; once more with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
+# where the StrToInt fuzzer runs too; then the Windows program and its tests
+# under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,5 +21,7 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:hal
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
     -E '^(debian_package|windows_resources|tst_boxoffice_wayland)$' || status=1
+
+bash scripts/test-windows.sh || status=1
 
 exit $status

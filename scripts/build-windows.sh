@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing and cross-builds the 32-bit Windows program with
+# MinGW-w64 into build-windows/ (or $BUILD_DIR): build-windows/Kulissenhof.exe,
+# Release, statically linked and stripped, a zip of it beside it, and its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+build_dir=${BUILD_DIR:-build-windows}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build_dir"
+file "$build_dir/Kulissenhof.exe"
+ls -l "$build_dir"/Kulissenhof.exe "$build_dir"/Kulissenhof-*-win32.zip

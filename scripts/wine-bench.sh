@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Compares two Windows programs under the private Wine of DIR: time from start
+# to the first mapped window and peak memory, medians of interleaved runs, each
+# run ended by a close request as a window manager sends it (bench/startwatch).
+# Sets the Wine up and takes it down again unless DIR already has one running.
+#
+#   wine-bench.sh DIR A.exe B.exe     RUNS=21 by default; STARTWATCH=path of a built startwatch
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    sed -n '7s/^#   //p' "$0" >&2
+    exit 2
+fi
+dir=$1 a=$2 b=$3
+runs=${RUNS:-21}
+here=$(cd "$(dirname "$0")" && pwd)
+env_script=$here/wine-env.sh
+
+own_wine=false
+if [ ! -f "$dir/wine.env" ]; then
+    "$env_script" up "$dir"
+    own_wine=true
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"; if $own_wine; then "$env_script" down "$dir"; fi' EXIT
+
+startwatch=${STARTWATCH:-}
+if [ -z "$startwatch" ]; then
+    startwatch=$work/startwatch
+    c++ -O2 -std=c++20 -o "$startwatch" "$here/../bench/startwatch.cpp" -lxcb
+fi
+
+eval "$("$env_script" env "$dir")"
+# The first start of each pays for reading it from disk; neither is counted.
+"$startwatch" wine "$a" >/dev/null 2>&1
+"$startwatch" wine "$b" >/dev/null 2>&1
+for _ in $(seq "$runs"); do
+    "$startwatch" wine "$a" 2>/dev/null >>"$work/a"
+    "$startwatch" wine "$b" 2>/dev/null >>"$work/b"
+done
+
+median() { # FILE COLUMN
+    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+map_a=$(median "$work/a" 1) map_b=$(median "$work/b" 1)
+rss_a=$(median "$work/a" 2) rss_b=$(median "$work/b" 2)
+printf '%-34s %14s %14s\n' "under Wine, median of $runs" "$(basename "$a")" "$(basename "$b")"
+printf '%-34s %11.1f ms %11.1f ms   ratio %.3f\n' "start to mapped window" "$map_a" "$map_b" \
+    "$(echo "$map_a / $map_b" | bc -l)"
+printf '%-34s %11d kB %11d kB   ratio %.3f\n' "peak memory" "$rss_a" "$rss_b" \
+    "$(echo "$rss_a / $rss_b" | bc -l)"
+if grep -q -v ' 0$' "$work/a" "$work/b"; then
+    echo "a program did not always end with exit code 0" >&2
+    exit 1
+fi

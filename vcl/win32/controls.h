@@ -1,0 +1,179 @@
+// The controls of a form, as the stored layout names them. All but the grid
+// are Windows' standard controls, so themes, the keyboard and screen readers
+// treat them as they treat every other program's.
+#pragma once
+
+#include "vcl/graphics.h"
+#include "vcl/win32/forms.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TLayoutControl;
+
+// A group-box button that holds the controls placed in it.
+class TGroupBox : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
+    UnicodeString Caption() const;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A static text that sizes itself to its caption from its stored place.
+class TLabel : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString &caption);
+
+private:
+    // Width and height of the caption in the label's font.
+    std::pair<int, int> extentOf(const UnicodeString &caption) const;
+};
+
+// An entry field without a length limit. Enter in a field of a group box
+// presses the group's button, so a group's command needs no mouse.
+class TEdit : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateWindowIn(TControl *parentControl, const TRect &bounds);
+    UnicodeString Text() const;
+    void SetText(const UnicodeString &text);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void pressGroupButton();
+};
+
+// A click calls OnClick, inside the application's guard. A caption wider
+// than the button in the form's font is drawn narrower until it fits.
+class TButton : public TControl
+{
+public:
+    using TControl::TControl;
+    ~TButton() override;
+
+    void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString &caption);
+    // What a click does: OnClick, guarded.
+    void Click();
+
+    TNotifyEvent OnClick;
+
+    // Room for the caption: the button less its frame and a margin on either side.
+    static constexpr int CaptionMargin = 3;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void fitCaption();
+
+    HFONT narrowFont = nullptr;
+};
+
+// Cells from (Left, Top) to (Right, Bottom), both corners included.
+struct TGridRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TGridRect &, const TGridRect &) = default;
+};
+
+// A grid of text cells addressed as (column, row), a window of the layer's
+// own class. The first row and column are fixed: button face, empty, out of
+// reach of the cursor and the selection. Nobody types into a cell; only
+// SetCells writes them. Arrow keys move the cursor, Shift and the mouse
+// select a range; each normal cell has a tooltip, made when the mouse first
+// comes, and the cursor's cell is the grid's name for a screen reader.
+class TStringGrid : public TControl
+{
+public:
+    static constexpr int FixedCols = 1;
+    static constexpr int FixedRows = 1;
+    static constexpr int GridLineWidth = 1;
+
+    explicit TStringGrid(TComponent *Owner);
+    ~TStringGrid() override;
+
+    void CreateWindowIn(TControl *parentControl, const TRect &bounds);
+
+    int ColCount() const { return columns; }
+    void SetColCount(int count);
+    int RowCount() const { return rows; }
+    void SetRowCount(int count);
+    // Sizes of a cell's inside; the grid line is drawn beyond them.
+    int DefaultColWidth() const { return colWidth; }
+    void SetDefaultColWidth(int width);
+    int DefaultRowHeight() const { return rowHeight; }
+    void SetDefaultRowHeight(int height);
+
+    UnicodeString Cells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const UnicodeString &text);
+
+    // Asked for a normal cell's hints when they are first needed and again
+    // after its text changes.
+    void SetCellHints(TCellHintsFunction hints);
+
+    // The cursor's cell, and the selected range (empty before any is made).
+    int Col() const { return cursorCol; }
+    int Row() const { return cursorRow; }
+    std::optional<TGridRect> Selection() const;
+    // A cell's inside in client coordinates.
+    TRect CellRect(int ACol, int ARow) const;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
+    std::size_t slot(int column, int row) const { return std::size_t(row) * std::size_t(columns) + std::size_t(column); }
+    const TCellHints *hintsAt(int column, int row) const;
+    void resize(int newColumns, int newRows);
+    void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeTools();
+    void moveCursor(int column, int row, bool extend);
+    void invalidateCell(int column, int row);
+    void invalidateSelection();
+    void updateName();
+    void paint(HDC dc, const tagRECT &dirty);
+    std::optional<std::pair<int, int>> cellAt(int x, int y) const;
+
+    int columns = 0;
+    int rows = 0;
+    int colWidth = 64;
+    int rowHeight = 24;
+    std::vector<UnicodeString> texts;
+    mutable std::vector<std::optional<TCellHints>> hints;
+    TCellHintsFunction describe;
+    int cursorCol = FixedCols;
+    int cursorRow = FixedRows;
+    int anchorCol = FixedCols;
+    int anchorRow = FixedRows;
+    bool selecting = false;
+    bool hasSelection = false;
+    HWND toolTip = nullptr;
+    bool toolsMade = false;
+    std::wstring toolTipText;
+};
+
+// A control of the stored layout, made with its properties inside parent;
+// null for a class the layer lacks.
+TControl *CreateControl(const TLayoutControl &control, TControl *parent, TForm *form);

@@ -1,0 +1,253 @@
+#include "vcl/win32/winapi.h"
+
+#include "vcl/textrules.h"
+#include "vcl/win32/dialogs.h"
+#include "vcl/win32/forms.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The whole text of a box that could show it only shortened: a window owned
+// by the box, where it can be read and copied. It goes with the box.
+class TBoxDetails : public TControl
+{
+public:
+    TBoxDetails() : TControl(nullptr) {}
+
+    void Open(HWND box, const UnicodeString &caption, const UnicodeString &text)
+    {
+        if (Handle()) {
+            SetForegroundWindow(Handle());
+            return;
+        }
+        RegisterOwnClass(L"TBoxDetails", 0, COLOR_BTNFACE);
+        RECT boxFrame{};
+        GetWindowRect(box, &boxFrame);
+        CreateOwnWindow(L"TBoxDetails", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                        {boxFrame.left + 24, boxFrame.top + 24, 520, 360}, nullptr, box);
+        RECT client;
+        GetClientRect(Handle(), &client);
+        view = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr,
+                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE |
+                                   ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                               0, 0, client.right, client.bottom, Handle(), nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
+        SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        SendMessageW(view, EM_SETLIMITTEXT, 0, 0);
+        // The field breaks lines at CR LF only.
+        std::u16string lines;
+        lines.reserve(text.Length());
+        for (std::size_t i = 0; i < text.Length(); ++i) {
+            const char16_t c = text.Units()[i];
+            if (c == u'\n' && (i == 0 || text.Units()[i - 1] != u'\r'))
+                lines += u'\r';
+            lines += c;
+        }
+        SetWindowTextW(view, reinterpret_cast<const wchar_t *>(lines.c_str()));
+        SetFocus(view);
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZE && view)
+            MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        if (message == WM_SETFOCUS && view)
+            SetFocus(view);
+        return TControl::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    HWND view = nullptr;
+};
+
+// A box while it is open.
+struct OpenBox
+{
+    UnicodeString text; // whole, as asked
+    UnicodeString caption;
+    bool question = false; // asked with MessageBoxA and no owner
+    bool whole = true;     // shown whole, no details
+    HWND box = nullptr;
+    std::unique_ptr<TBoxDetails> details;
+};
+
+// Innermost last: boxes open from inside another box's loop come after it.
+std::vector<OpenBox *> openBoxes;
+// The box MessageBoxIndirectW is about to make.
+OpenBox *pending = nullptr;
+
+// German captions whatever the system's language; the ids are the box's own.
+void labelButtons(HWND box)
+{
+    const std::pair<int, const wchar_t *> captions[] = {
+        {IDOK, L"OK"}, {IDCANCEL, L"Abbrechen"}, {IDYES, L"&Ja"}, {IDNO, L"&Nein"}, {IDHELP, L"&Details"},
+    };
+    for (const auto &[id, caption] : captions)
+        if (HWND button = GetDlgItem(box, id))
+            SetWindowTextW(button, caption);
+}
+
+void showDetails(OpenBox *open)
+{
+    if (!open->details)
+        open->details = std::make_unique<TBoxDetails>();
+    open->details->Open(open->box, open->caption, open->text);
+}
+
+// The box's own procedure, with German captions once it has laid itself out
+// and the Details button (the box's help button) handled here.
+LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data)
+{
+    auto *open = reinterpret_cast<OpenBox *>(data);
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(box, boxProcedure, id);
+    if ((message == WM_COMMAND && LOWORD(wParam) == IDHELP) || message == WM_HELP) {
+        if (!open->whole)
+            Guarded(0, [open] {
+                showDetails(open);
+                return 0;
+            });
+        return message == WM_HELP ? TRUE : 0;
+    }
+    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    if (message == WM_INITDIALOG)
+        Guarded(0, [box] {
+            labelButtons(box);
+            return 0;
+        });
+    return result;
+}
+
+// Sees the box being made, before its first message.
+LRESULT CALLBACK boxHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && pending) {
+        const auto window = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = L"";
+        GetClassNameW(window, className, 16);
+        if (lstrcmpW(className, L"#32770") == 0) {
+            pending->box = window;
+            SetWindowSubclass(window, boxProcedure, 1, reinterpret_cast<DWORD_PTR>(pending));
+            pending = nullptr;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The hook lives while a box of ours is being shown.
+class BoxHook
+{
+public:
+    BoxHook() : hook(SetWindowsHookExW(WH_CBT, boxHook, nullptr, GetCurrentThreadId())) {}
+    ~BoxHook()
+    {
+        if (hook)
+            UnhookWindowsHookEx(hook);
+    }
+    BoxHook(const BoxHook &) = delete;
+    BoxHook &operator=(const BoxHook &) = delete;
+
+private:
+    HHOOK hook;
+};
+
+int showBox(HWND owner, const UnicodeString &caption, const UnicodeString &text, UINT type, bool question)
+{
+    const TBoxText shown = BoxText(text);
+    OpenBox open;
+    open.text = text;
+    open.caption = caption;
+    open.question = question;
+    MSGBOXPARAMSW params{};
+    params.cbSize = sizeof params;
+    params.hwndOwner = owner;
+    params.hInstance = GetModuleHandleW(nullptr);
+    params.lpszText = Wide(shown.Shown);
+    params.lpszCaption = Wide(caption);
+    params.dwStyle = type;
+    params.dwLanguageId = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+    // The box's help button, captioned "Details", shows the whole text.
+    open.whole = shown.Whole;
+    if (!shown.Whole)
+        params.dwStyle |= MB_HELP;
+
+    struct Registration
+    {
+        OpenBox *open;
+        explicit Registration(OpenBox *box) : open(box) { openBoxes.push_back(box); }
+        ~Registration()
+        {
+            std::erase(openBoxes, open);
+            if (pending == open)
+                pending = nullptr;
+        }
+    } registration(&open);
+    const BoxHook hook;
+    pending = &open;
+    return MessageBoxIndirectW(&params);
+}
+
+HWND mainFormWindow()
+{
+    return Application && Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
+}
+
+UnicodeString applicationTitle()
+{
+    return Application ? Application->Title() : UnicodeString();
+}
+
+// The open box comes to the front; its focus stays on the button it was on.
+void bringToFront(HWND box)
+{
+    SetForegroundWindow(box);
+    BringWindowToTop(box);
+    SetActiveWindow(box);
+    if (HWND focus = GetFocus(); !focus || (focus != box && !IsChild(box, focus))) {
+        const LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
+        HWND button = HIWORD(defaultId) == DC_HASDEFID ? GetDlgItem(box, LOWORD(defaultId)) : nullptr;
+        SendMessageW(box, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button ? button : box), TRUE);
+    }
+}
+
+} // namespace
+
+void EndOpenBoxes()
+{
+    for (OpenBox *open : std::vector<OpenBox *>(openBoxes)) {
+        if (open->box && IsWindow(open->box)) {
+            EndDialog(open->box, 0);
+            PostMessageW(open->box, WM_NULL, 0, 0);
+        }
+    }
+}
+
+void ShowMessage(const UnicodeString &text)
+{
+    showBox(mainFormWindow(), applicationTitle(), text, MB_OK, false);
+}
+
+void ShowErrorBox(const UnicodeString &text)
+{
+    showBox(mainFormWindow(), applicationTitle(), text, MB_OK | MB_ICONERROR, false);
+}
+
+int VclMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    const UnicodeString boxText(text ? text : "");
+    const UnicodeString boxCaption(caption ? caption : "");
+    if (!owner) {
+        for (const OpenBox *open : openBoxes) {
+            if (open->question && open->box && IsWindow(open->box) && open->text == boxText
+                && open->caption == boxCaption) {
+                bringToFront(open->box);
+                return 0;
+            }
+        }
+    }
+    return showBox(owner, boxCaption, boxText, type, !owner);
+}

@@ -1,0 +1,34 @@
+// Message boxes: Windows' own, made here. Their buttons are labelled in
+// German whatever the system's language; a text too long or too odd to show
+// whole is shown shortened, with a "Details" button that shows it whole.
+#pragma once
+
+#include "vcl/sysutils.h"
+#include "vcl/win32/wintypes.h"
+
+#ifndef _WINUSER_
+// The values of <windows.h>, for a form unit that does without it.
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_YESNO = 0x4;
+constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+#endif
+
+// An information box: no icon, OK, the application title; modal to the main form.
+void ShowMessage(const UnicodeString &text);
+
+// The error box of TApplication::ShowException.
+void ShowErrorBox(const UnicodeString &text);
+
+// A box with 8-bit texts, which are UTF-8 in this program: Windows' own
+// MessageBoxA would read them in the ANSI code page and garble every umlaut,
+// so the program's calls are renamed to this one, which shows them through
+// MessageBoxW. Without an owner it blocks no window: the main form keeps
+// taking input while it is open. Such a question is asked once at a time:
+// asked again with the same text and caption while it is open, the open box
+// comes to the front with the focus and the call returns 0 at once, as for a
+// box that could not be shown. A source that also includes <windows.h> must
+// include it first.
+int VclMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+#define MessageBoxA VclMessageBoxA

@@ -1,0 +1,552 @@
+#include "vcl/win32/winapi.h"
+
+#include "vcl/win32/controls.h"
+#include "vcl/win32/dialogs.h"
+#include "vcl/win32/forms.h"
+#include "vcl/textrules.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <set>
+#include <typeindex>
+#include <unordered_map>
+
+TApplication *Application = nullptr;
+
+UnicodeString WindowText(HWND window)
+{
+    if (!window)
+        return {};
+    // WM_GETTEXT, unlike GetWindowText, reads another process's controls too.
+    std::wstring text(std::size_t(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    const LRESULT length = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::size_t(std::max<LRESULT>(length, 0)));
+    return FromWide(text);
+}
+
+HDC MeasuringDc()
+{
+    static const HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
+void ShowCallbackException() noexcept
+{
+    static bool showing = false;
+    if (showing || !Application)
+        return;
+    showing = true;
+    try {
+        const std::exception_ptr current = std::current_exception();
+        Application->Guard([&current] { std::rethrow_exception(current); });
+    } catch (...) {
+        // Not even the box could be shown; the program goes on without it.
+    }
+    showing = false;
+}
+
+// ---- components ----
+
+TComponent::TComponent(TComponent *Owner) : owner(Owner)
+{
+    if (owner)
+        owner->components.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    DestroyComponents();
+    if (owner)
+        std::erase(owner->components, this);
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!components.empty())
+        delete components.back(); // takes itself out of the list
+}
+
+TComponent *TComponent::FindComponent(const char *componentName) const
+{
+    for (TComponent *component : components)
+        if (component->Name() == componentName)
+            return component;
+    return nullptr;
+}
+
+// ---- windows ----
+
+struct TWindowProcedures
+{
+    // Windows of the layer's own classes: the object comes with WM_NCCREATE.
+    static LRESULT CALLBACK own(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            auto *control = static_cast<TControl *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+            if (control) {
+                control->handle = window;
+                control->ownClass = true;
+                SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+            }
+        }
+        auto *control = reinterpret_cast<TControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (!control)
+            return DefWindowProcW(window, message, wParam, lParam);
+        const LRESULT result = Guarded<LRESULT>(0, [&] { return control->HandleMessage(message, wParam, lParam); });
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            control->handle = nullptr;
+        }
+        return result;
+    }
+
+    // Standard controls, subclassed once they are made.
+    static LRESULT CALLBACK subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data)
+    {
+        auto *control = reinterpret_cast<TControl *>(data);
+        if (message == WM_NCDESTROY) {
+            RemoveWindowSubclass(window, subclassed, id);
+            control->handle = nullptr;
+            return DefSubclassProc(window, message, wParam, lParam);
+        }
+        return Guarded<LRESULT>(0, [&] { return control->HandleMessage(message, wParam, lParam); });
+    }
+};
+
+TControl::TControl(TComponent *Owner) : TComponent(Owner) {}
+
+TControl::~TControl()
+{
+    // A window that is not subclassed hears nothing of its end: it may have gone with its parent.
+    if (handle && IsWindow(handle))
+        DestroyWindow(handle);
+}
+
+TRect TControl::BoundsRect() const
+{
+    RECT r{};
+    if (!handle || !GetWindowRect(handle, &r))
+        return {};
+    if (HWND parentWindow = GetParent(handle); parentWindow && (GetWindowLongW(handle, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(HWND_DESKTOP, parentWindow, reinterpret_cast<POINT *>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+LRESULT TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The message loop walks a form with Tab before its controls see the key.
+    // A loop that is not ours (the one of a box without owner) hands it to the
+    // focused control instead, which walks on itself.
+    if (parent && message == WM_KEYDOWN && wParam == VK_TAB) {
+        if (HWND next = GetNextDlgTabItem(GetAncestor(handle, GA_ROOT), handle, GetKeyState(VK_SHIFT) < 0))
+            SetFocus(next);
+        return 0;
+    }
+    if (parent && message == WM_CHAR && wParam == L'\t')
+        return 0;
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ownClass ? DefWindowProcW(handle, message, wParam, lParam)
+                    : DefSubclassProc(handle, message, wParam, lParam);
+}
+
+HFONT TControl::Font() const
+{
+    for (const TComponent *component = this; component; component = component->Owner())
+        if (auto *form = dynamic_cast<const TForm *>(component); form && form->FormFont())
+            return form->FormFont();
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+namespace {
+
+[[noreturn]] void windowFailed(const char *what)
+{
+    throw Exception(UnicodeString("Das Fenster ") + what + " ließ sich nicht anlegen (Fehler " +
+                    IntToStr(int(GetLastError())) + ")");
+}
+
+} // namespace
+
+void TControl::CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style,
+                                    DWORD exStyle, const TRect &bounds, TControl *parentControl, bool subclass)
+{
+    parent = parentControl;
+    // Control ids only tell the controls of one parent apart; none is IDOK or IDCANCEL.
+    static int nextId = 100;
+    handle = CreateWindowExW(exStyle, className, Wide(text), style, bounds.Left, bounds.Top, bounds.Width,
+                             bounds.Height, parent ? parent->Handle() : nullptr,
+                             reinterpret_cast<HMENU>(INT_PTR(nextId++)), GetModuleHandleW(nullptr), nullptr);
+    if (!handle)
+        windowFailed(Name().c_str());
+    if (subclass)
+        SetWindowSubclass(handle, TWindowProcedures::subclassed, 1, reinterpret_cast<DWORD_PTR>(this));
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+}
+
+void TControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
+                               const TRect &bounds, TControl *parentControl, HWND owner)
+{
+    parent = parentControl;
+    HWND parentWindow = parent ? parent->Handle() : owner;
+    const HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(INT_PTR(99)) : nullptr;
+    CreateWindowExW(exStyle, className, Wide(text), style, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                    parentWindow, id, GetModuleHandleW(nullptr), this);
+    if (!handle)
+        windowFailed(Name().c_str());
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+}
+
+void TControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background)
+{
+    static std::set<std::wstring> registered;
+    if (registered.contains(className))
+        return;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW description{};
+    description.cbSize = sizeof description;
+    description.style = classStyle;
+    description.lpfnWndProc = TWindowProcedures::own;
+    description.hInstance = instance;
+    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    description.hbrBackground = background >= 0 ? GetSysColorBrush(background) : nullptr;
+    // The program's icon, MAINICON, in the sizes the system asks for.
+    description.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
+    description.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_DEFAULTCOLOR | LR_SHARED));
+    description.lpszClassName = className;
+    if (!RegisterClassExW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw Exception("Die Fensterklasse " + FromWide(className) + " ließ sich nicht registrieren");
+    registered.insert(className);
+}
+
+// ---- the application ----
+
+namespace {
+
+UnicodeString programFileName()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return FromWide(path.substr(path.find_last_of(L"\\/") + 1));
+}
+
+} // namespace
+
+TApplication::TApplication() : TComponent(nullptr), title(TitleFromFileName(programFileName()))
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+void TApplication::Run()
+{
+    if (!mainForm)
+        return;
+    terminated = false;
+    ShowWindow(mainForm->Handle(), SW_SHOWDEFAULT);
+    UpdateWindow(mainForm->Handle());
+    // A close request handled while the window was being shown came before any loop ran.
+    if (terminated)
+        return;
+    running = true;
+    MSG message;
+    while (!terminated) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            break;
+        dispatch(&message);
+    }
+    running = false;
+}
+
+void TApplication::Terminate()
+{
+    terminated = true;
+    // Every box ends, ownerless ones too; their callers return, and so does the loop.
+    EndOpenBoxes();
+    if (running && mainForm && mainForm->Handle())
+        PostMessageW(mainForm->Handle(), WM_NULL, 0, 0);
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated = true;
+            break;
+        }
+        dispatch(&message);
+    }
+}
+
+// Tab, Shift+Tab and the arrow keys walk through the form the message is for.
+void TApplication::dispatch(void *data)
+{
+    MSG *message = static_cast<MSG *>(data);
+    if (HWND root = message->hwnd ? GetAncestor(message->hwnd, GA_ROOT) : nullptr) {
+        for (TComponent *component : Components()) {
+            auto *form = dynamic_cast<TForm *>(component);
+            if (form && form->Handle() == root && IsDialogMessageW(root, message))
+                return;
+        }
+    }
+    TranslateMessage(message);
+    DispatchMessageW(message);
+}
+
+void TApplication::ShowException(const Exception *exception)
+{
+    ShowErrorBox(ExceptionBoxText(exception->Message));
+}
+
+void TApplication::Guard(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const Exception &exception) {
+        ShowException(&exception);
+    } catch (...) {
+        const Exception replacement{UnicodeString()};
+        ShowException(&replacement);
+    }
+}
+
+void TApplication::release(TForm *form)
+{
+    if (mainForm == form)
+        mainForm = nullptr;
+}
+
+// ---- forms ----
+
+TForm::TForm(TComponent *Owner) : TControl(Owner), application(dynamic_cast<TApplication *>(Owner)) {}
+
+TForm::~TForm()
+{
+    // The controls go first, while the window they live in is still there.
+    DestroyComponents();
+    if (application)
+        application->release(this);
+}
+
+void TForm::FontDeleter::operator()(HFONT font) const
+{
+    DeleteObject(font);
+}
+
+namespace {
+
+// Each class's layout is read once, however many forms of it are made.
+const TFormLayout &layoutOf(const std::type_info &formClass)
+{
+    static std::unordered_map<std::type_index, TFormLayout> read;
+    const auto found = read.find(formClass);
+    if (found != read.end())
+        return found->second;
+    const TFormClassInfo *info = FindFormClass(formClass);
+    if (!info)
+        throw Exception(UnicodeString("Zur Formularklasse ") + formClass.name() + " gibt es kein Fensterlayout");
+    return read.emplace(formClass, ParseFormLayout(info->Layout)).first->second;
+}
+
+std::wstring widen(const std::string &utf8)
+{
+    const UnicodeString text(utf8.c_str());
+    return std::wstring(Wide(text), text.Length());
+}
+
+using Clicks = std::vector<std::pair<TButton *, std::string>>;
+
+// Windows walks a form in z-order with Tab, and a screen reader names a field
+// after the label just before it in that order. A new control goes to the end
+// of its siblings' z-order, so the controls of each parent are made in the
+// stored tab order: a group where its first field is, each label just before
+// the field it names, the rest behind.
+std::vector<const TLayoutControl *> inTabOrder(const TLayoutControl &parentLayout,
+                                               const std::vector<std::string> &tabOrder)
+{
+    const auto tabIndex = [&tabOrder](const std::string &name) -> double {
+        const auto found = std::find(tabOrder.begin(), tabOrder.end(), name);
+        return found == tabOrder.end() ? std::numeric_limits<double>::infinity() : double(found - tabOrder.begin());
+    };
+    const auto rank = [&](const TLayoutControl &control, const auto &self) -> double {
+        double own = tabIndex(control.Name);
+        if (const TLayoutProperty *buddy = control.Property("buddy"))
+            own = std::min(own, tabIndex(buddy->Text) - 0.5);
+        for (const TLayoutControl &child : control.Children)
+            own = std::min(own, self(child, self));
+        return own;
+    };
+    std::vector<std::pair<double, const TLayoutControl *>> ranked;
+    for (const TLayoutControl &child : parentLayout.Children)
+        ranked.emplace_back(rank(child, rank), &child);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<const TLayoutControl *> ordered;
+    for (const auto &[ignored, child] : ranked)
+        ordered.push_back(child);
+    return ordered;
+}
+
+// Makes the controls below parentLayout and notes the handler each button names.
+void createControls(const TLayoutControl &parentLayout, TControl *parent, TForm *form,
+                    const std::vector<std::string> &tabOrder, Clicks &clicks)
+{
+    for (const TLayoutControl *child : inTabOrder(parentLayout, tabOrder)) {
+        TControl *control = CreateControl(*child, parent, form);
+        if (!control)
+            throw Exception(UnicodeString("Die Steuerelementklasse ") + child->ClassName.c_str() + " gibt es nicht");
+        if (const TLayoutProperty *handler = child->Property("OnClick"))
+            if (auto *button = dynamic_cast<TButton *>(control))
+                clicks.emplace_back(button, handler->Text);
+        createControls(*child, control, form, tabOrder, clicks);
+    }
+}
+
+} // namespace
+
+void TForm::LoadLayout(const std::type_info &formClass, void *object)
+{
+    const TFormLayout &layout = layoutOf(formClass);
+    const TLayoutControl &form = layout.Form;
+    SetName(form.Name);
+
+    if (const TLayoutProperty *stored = form.Property("font"); stored && !stored->Font.Family.empty()) {
+        // Designed at 96 pixels per inch: 8 points are 11 pixels.
+        const int points = stored->Font.PointSize > 0 ? stored->Font.PointSize : 8;
+        font.reset(CreateFontW(-MulDiv(points, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               widen(stored->Font.Family).c_str()));
+    }
+
+    // The stored size is the client area's; the system places the window.
+    RECT frame{0, 0, 0, 0};
+    if (const TLayoutProperty *geometry = form.Property("geometry"))
+        frame = {0, 0, geometry->Rect.Width, geometry->Rect.Height};
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_CONTROLPARENT;
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const std::wstring className = widen(layout.ClassName);
+    RegisterOwnClass(className.c_str(), CS_DBLCLKS, COLOR_BTNFACE);
+    CreateOwnWindow(className.c_str(), form.String("windowTitle"), style, exStyle,
+                    {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}, nullptr);
+
+    Clicks clicks;
+    createControls(form, this, this, layout.TabOrder, clicks);
+
+    FindFormClass(formClass)->Bind(object);
+    for (const auto &[button, handler] : clicks) {
+        button->OnClick = MethodAddress(handler);
+        if (!button->OnClick)
+            throw Exception(UnicodeString("Die Methode ") + handler.c_str() + " fehlt");
+    }
+    Loaded();
+}
+
+TNotifyEvent TForm::MethodAddress(const std::string &methodName) const
+{
+    const auto found = publishedMethods.find(methodName);
+    return found == publishedMethods.end() ? TNotifyEvent() : found->second;
+}
+
+void TForm::Show()
+{
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+}
+
+void TForm::Hide()
+{
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+bool TForm::Visible() const
+{
+    return Handle() && IsWindowVisible(Handle());
+}
+
+UnicodeString TForm::Caption() const
+{
+    return WindowText(Handle());
+}
+
+TControl *TForm::controlOf(HWND window) const
+{
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component); control && control->Handle() == window)
+            return control;
+    return nullptr;
+}
+
+LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam) {
+            if (auto *button = dynamic_cast<TButton *>(controlOf(reinterpret_cast<HWND>(lParam)))) {
+                button->Click();
+                return 0;
+            }
+        }
+        break;
+    case WM_ACTIVATE:
+        // The focus comes back where it was; the first time, to the first control in tab order.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus && IsChild(Handle(), focus))
+                lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            HWND target = lastFocus && IsWindow(lastFocus) && IsChild(Handle(), lastFocus)
+                ? lastFocus
+                : GetNextDlgTabItem(Handle(), nullptr, FALSE);
+            if (target)
+                SetFocus(target);
+        }
+        return 0;
+    case WM_CLOSE:
+        // Closing asks nothing: the window goes, and with the main form the program.
+        Hide();
+        if (application && application->MainForm() == this)
+            application->Terminate();
+        return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        // Top-level windows hand these on to their controls.
+        for (TComponent *component : Components())
+            if (auto *control = dynamic_cast<TControl *>(component); control && control->Handle())
+                SendMessageW(control->Handle(), message, wParam, lParam);
+        InvalidateRect(Handle(), nullptr, TRUE);
+        break;
+    }
+    return TControl::HandleMessage(message, wParam, lParam);
+}

@@ -1,0 +1,206 @@
+// The application object and forms, on the Win32 API.
+//
+// The layer's wWinMain makes the one TApplication, then calls the program's
+// WinMain. CreateForm builds a form's window and its controls from the stored
+// layout; a button of the layout names its click handler (OnClick), a method
+// the form publishes, and the layer calls it inside the one guard that turns
+// any exception into the error box. Every window procedure, hook and callback
+// of the layer catches everything itself: nothing unwinds through Windows.
+#pragma once
+
+#include "vcl/formclass.h"
+#include "vcl/formlayout.h"
+#include "vcl/sysutils.h"
+#include "vcl/win32/wintypes.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+class TObject
+{
+public:
+    virtual ~TObject() = default;
+};
+
+// Owns the components made with it as their owner and deletes them with itself.
+class TComponent : public TObject
+{
+public:
+    explicit TComponent(TComponent *Owner);
+    ~TComponent() override;
+
+    TComponent(const TComponent &) = delete;
+    TComponent &operator=(const TComponent &) = delete;
+
+    TComponent *Owner() const { return owner; }
+    const std::string &Name() const { return name; }
+    void SetName(std::string newName) { name = std::move(newName); }
+
+    // The owned component of that name; null when there is none.
+    TComponent *FindComponent(const char *componentName) const;
+    const std::vector<TComponent *> &Components() const { return components; }
+
+protected:
+    // Deletes the owned components, the last made first.
+    void DestroyComponents();
+
+private:
+    TComponent *owner = nullptr;
+    std::string name;
+    std::vector<TComponent *> components;
+};
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+
+// A component with a window. Standard controls (EDIT, BUTTON, STATIC) keep
+// their own window class and are subclassed; windows of the layer's own
+// classes (forms, the grid) are made with the object as create parameter.
+// Either way every message reaches HandleMessage first.
+class TControl : public TComponent
+{
+public:
+    explicit TControl(TComponent *Owner);
+    ~TControl() override;
+
+    HWND Handle() const { return handle; }
+    TControl *Parent() const { return parent; }
+    // Position within the parent's client area and size, in pixels.
+    TRect BoundsRect() const;
+
+protected:
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // What the window would do without us: its class's procedure.
+    LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // A window of a standard class, subclassed unless it needs nothing of HandleMessage.
+    void CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
+                              const TRect &bounds, TControl *parentControl, bool subclass = true);
+    // A window of one of the layer's own classes (see RegisterOwnClass).
+    void CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
+                         const TRect &bounds, TControl *parentControl, HWND owner = nullptr);
+    static void RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background);
+
+    // The font the form's controls show their text in.
+    HFONT Font() const;
+
+private:
+    friend struct TWindowProcedures;
+
+    HWND handle = nullptr;
+    TControl *parent = nullptr;
+    bool ownClass = false;
+};
+
+class TForm;
+
+class TApplication : public TComponent
+{
+public:
+    // The one application object; it is Application while it lives.
+    TApplication();
+    ~TApplication() override;
+
+    // Common controls, the window classes of the layer, the program's icon.
+    void Initialize();
+
+    // Creates a form owned by the application from its stored layout; the
+    // first one is the main form.
+    template <class T>
+    void CreateForm(T **reference)
+    {
+        T *form = new T(this);
+        *reference = form;
+        form->LoadLayout(typeid(T), form);
+        if (!mainForm)
+            mainForm = form;
+    }
+
+    // Shows the main form and runs the message loop until it is closed.
+    void Run();
+    // Ends the message loop, or keeps Run from starting one.
+    void Terminate();
+    // Handles every message waiting, as the message loop would, and returns.
+    void ProcessMessages();
+
+    // The error box: the message with a full stop, error icon, OK.
+    void ShowException(const Exception *exception);
+
+    // Calls handler inside the one guard: whatever it throws ends in ShowException.
+    void Guard(const std::function<void()> &handler);
+
+    TForm *MainForm() const { return mainForm; }
+    UnicodeString Title() const { return title; }
+    bool Terminated() const { return terminated; }
+
+private:
+    friend class TForm;
+    void release(TForm *form);
+    void dispatch(void *message);
+
+    TForm *mainForm = nullptr;
+    UnicodeString title;
+    bool terminated = false;
+    bool running = false;
+};
+
+extern TApplication *Application;
+
+class TForm : public TControl
+{
+public:
+    // A form whose owner is the application is destroyed with it.
+    explicit TForm(TComponent *Owner);
+    ~TForm() override;
+
+    // Makes the window and the controls of the stored layout of formClass;
+    // object is the form as that class, for the layout's binder.
+    void LoadLayout(const std::type_info &formClass, void *object);
+
+    // For the binder: a field pointed at the control of that name.
+    template <class T>
+    void BindControl(T *&field, const char *controlName)
+    {
+        field = dynamic_cast<T *>(FindComponent(controlName));
+        if (!field)
+            throw Exception(UnicodeString("Das Steuerelement ") + controlName + " fehlt im Fensterlayout");
+    }
+    // For the binder: a method that buttons can name as their OnClick.
+    template <class F>
+    void PublishMethod(const char *methodName, F *form, void (F::*method)(TObject *Sender))
+    {
+        publishedMethods[methodName] = [form, method](TObject *sender) { (form->*method)(sender); };
+    }
+
+    // The published method of that name; empty when there is none.
+    TNotifyEvent MethodAddress(const std::string &methodName) const;
+
+    void Show();
+    void Hide();
+    bool Visible() const;
+    UnicodeString Caption() const;
+    // The stored font of the layout, which every control of the form shows.
+    HFONT FormFont() const { return font.get(); }
+
+protected:
+    // Called once the controls of the stored layout are there.
+    virtual void Loaded() {}
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct FontDeleter
+    {
+        void operator()(HFONT font) const;
+    };
+
+    TControl *controlOf(HWND window) const;
+
+    TApplication *application = nullptr;
+    std::unique_ptr<HFONT__, FontDeleter> font;
+    HWND lastFocus = nullptr;
+    std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
+};
