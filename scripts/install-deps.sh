@@ -16,6 +16,8 @@ packages=(
     dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64 procps
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
+    # the Windows program, cross-built, its installer, and their tests under Wine (wine32 is i386)
+    g++-mingw-w64-i686-posix binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine doctest-dev locales
 )
 
 missing=()
@@ -41,6 +43,10 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Wine's 32-bit half comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${missing[@]}"
