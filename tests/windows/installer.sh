@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Windows installer in a fresh Wine of its own (German): makes it with
+# CPack, opens and cancels its wizard, installs it silently, checks the program
+# and its entries in their installed places, uninstalls it silently through its
+# registered command, and finds no file and no registry value more than before.
+#
+#   installer.sh DIR CPACK CPACK-CONFIG PROGRAM.exe TST_INSTALLER.exe
+set -euo pipefail
+
+if [ $# -ne 5 ]; then
+    sed -n '7s/^#   //p' "$0" >&2
+    exit 2
+fi
+dir=$1 cpack=$2 config=$3 program=$4 tester=$5
+env_script=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-env.sh
+
+fail() {
+    echo "installer.sh: $*" >&2
+    exit 1
+}
+
+rm -rf "$dir/package"
+mkdir -p "$dir/package"
+"$cpack" -G NSIS --config "$config" -B "$dir/package" >"$dir/cpack.log" 2>&1 ||
+    { cat "$dir/cpack.log" >&2; fail "cpack -G NSIS failed"; }
+setup=$(find "$dir/package" -maxdepth 1 -name 'Kulissenhof-*-win32-setup.exe')
+[ -n "$setup" ] || fail "cpack made no Kulissenhof-*-win32-setup.exe"
+echo "made $(basename "$setup"): $(stat -c %s "$setup") bytes"
+
+export WINE_LOCALE=${WINE_LOCALE:-de_DE.UTF-8}
+trap '"$env_script" down "$dir/wine-env"' EXIT
+# Killed on its timeout, it still takes its Wine and display down.
+trap 'exit 1' TERM INT
+"$env_script" up "$dir/wine-env"
+eval "$("$env_script" env "$dir/wine-env" | grep '^export WINEPREFIX=')"
+wine() { "$env_script" exec "$dir/wine-env" "$@"; }
+windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
+
+# Every file of the prefix's C: drive but the uninstaller's copy of itself,
+# which Windows deletes at the next restart, as NSIS asks it to.
+files() {
+    (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp/~nsu*.tmp' -prune -o -print | LC_ALL=C sort)
+}
+# The machine's and the user's Software keys as text, without Wine's own
+# keys, where it keeps settings of the moment such as the mouse's.
+registry() {
+    local hive
+    for hive in HKLM HKCU; do
+        wine reg export "$hive\\Software" "$(windows_path "$dir/$hive.reg")" /y >/dev/null
+        iconv -f UTF-16 -t UTF-8 "$dir/$hive.reg" | tr -d '\r' |
+            awk '/^\[/ { wine = ($0 ~ /^\[HKEY_[A-Z_]+\\Software\\Wine[\\\]]/) } !wine'
+    done
+}
+files >"$dir/files-before"
+registry >"$dir/registry-before"
+
+wine "$tester" -ts=wizard "$(windows_path "$setup")"
+
+wine "$setup" /S || fail "the silent install ended with exit code $?"
+installed=$WINEPREFIX/drive_c/Program\ Files/Kulissenhof/Kulissenhof.exe
+cmp "$program" "$installed" || fail "the installed Kulissenhof.exe is not the one built"
+wine "$tester" -ts=installed
+
+wine "$tester" -ts=uninstall
+files >"$dir/files-after"
+registry >"$dir/registry-after"
+status=0
+diff -u "$dir/files-before" "$dir/files-after" || { echo "installer.sh: files left behind (+) or lost (-)" >&2; status=1; }
+diff -u "$dir/registry-before" "$dir/registry-after" || { echo "installer.sh: the registry differs" >&2; status=1; }
+[ $status -ne 0 ] || echo "installed, started, closed and uninstalled without a trace: $(basename "$setup")"
+exit $status
