@@ -161,11 +161,14 @@ void checkBox(const BoxWatcher::Box &box, const QString &whole)
     QVERIFY2(box.shownAfter >= 0 && box.shownAfter < 3000, qPrintable(QStringLiteral("%1 ms").arg(box.shownAfter)));
     QVERIFY2(box.width > 0 && box.width <= box.screenWidth,
              qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box.width).arg(box.screenWidth)));
-    QCOMPARE(box.text, boxText(whole));
-    if (box.text != whole)
+    if (box.details.isEmpty()) {
+        QCOMPARE(box.text, whole);
+    } else {
         QCOMPARE(box.details, whole);
-    else
-        QVERIFY(box.details.isEmpty());
+        // The main line is a short rendering of it.
+        QVERIFY(box.text.size() <= int(2 * (BoxTextPartLength + BoxTextClusterLimit) + 100));
+        QVERIFY(box.text.contains(u'…') || whole.size() <= int(2 * BoxTextPartLength + 1));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vcl/textrules.h"
 
+#include <algorithm>
 #include <string>
 
 UnicodeString ExceptionBoxText(const UnicodeString &message)
@@ -92,6 +93,16 @@ char32_t codePointAt(const std::u16string &s, std::size_t i, std::size_t &length
     return s[i];
 }
 
+// Wide letters, and marks, which a font that cannot place them draws as a
+// letter of their own: each counts twice in a stretch without a break.
+std::size_t width(char32_t c)
+{
+    const bool wide = inRange(c, 0x1100, 0x115F) || inRange(c, 0x2E80, 0xA4CF) || inRange(c, 0xAC00, 0xD7A3)
+        || inRange(c, 0xF900, 0xFAFF) || inRange(c, 0xFE30, 0xFE4F) || inRange(c, 0xFF00, 0xFF60)
+        || inRange(c, 0xFFE0, 0xFFE6) || inRange(c, 0x1F300, 0x1FAFF) || inRange(c, 0x20000, 0x3FFFD);
+    return wide || extendsCluster(c) ? 2 : 1;
+}
+
 // Walks a text character by character and keeps track of the current
 // cluster's length and of the stretch since the last break opportunity.
 struct Walker
@@ -105,13 +116,13 @@ struct Walker
     {
         const bool starts = !(afterJoiner || extendsCluster(c));
         cluster = starts ? length : cluster + length;
-        run = breaksAfter(c) ? 0 : run + length;
+        run = breaksAfter(c) ? 0 : run + width(c);
         afterJoiner = c == zeroWidthJoiner;
         return starts;
     }
 };
 
-bool isPlain(const std::u16string &s)
+bool isPlain(const std::u16string &s, std::size_t runLimit)
 {
     if (s.size() > BoxTextWholeLimit)
         return false;
@@ -119,7 +130,7 @@ bool isPlain(const std::u16string &s)
     for (std::size_t i = 0, length = 0; i < s.size(); i += length) {
         const char32_t c = codePointAt(s, i, length);
         walk.step(c, length);
-        if (walk.cluster > BoxTextClusterLimit || walk.run > BoxTextRunLimit)
+        if (walk.cluster > BoxTextClusterLimit || walk.run > runLimit)
             return false;
     }
     return true;
@@ -146,23 +157,30 @@ std::size_t clusterStart(const std::u16string &s, std::size_t p)
     return p;
 }
 
-// A piece of text made safe to lay out: clusters cut to their limit, a break
-// opportunity where a stretch would grow too long.
-std::u16string rendered(const std::u16string &s, std::size_t from, std::size_t to)
+// A piece of text made safe to lay out, for a box that also holds the text
+// itself: a break opportunity where a stretch would grow too long, always
+// between clusters; clusters cut to a few units, and no marks without the
+// letter they belong to, since some fonts draw those side by side, each as
+// wide as a letter.
+constexpr std::size_t shownCluster = 8;
+
+std::u16string rendered(const std::u16string &s, std::size_t from, std::size_t to, std::size_t runLimit)
 {
     std::u16string out;
-    out.reserve(to - from + (to - from) / BoxTextRunLimit + 1);
+    out.reserve(to - from + (to - from) / runLimit + 1);
     Walker walk;
+    bool inCluster = false;
     for (std::size_t i = from, length = 0; i < to; i += length) {
         const char32_t c = codePointAt(s, i, length);
         const std::size_t runBefore = walk.run;
         const bool starts = walk.step(c, length);
-        if (!starts && walk.cluster > BoxTextClusterLimit)
+        if (!starts && (!inCluster || walk.cluster > shownCluster))
             continue;
-        if (starts && runBefore + length > BoxTextRunLimit && !breaksAfter(c)) {
+        if (starts && runBefore + width(c) > runLimit && !breaksAfter(c)) {
             out += zeroWidthSpace;
-            walk.run = length;
+            walk.run = width(c);
         }
+        inCluster = true;
         out.append(s, i, length);
     }
     return out;
@@ -170,18 +188,19 @@ std::u16string rendered(const std::u16string &s, std::size_t from, std::size_t t
 
 } // namespace
 
-TBoxText BoxText(const UnicodeString &text)
+TBoxText BoxText(const UnicodeString &text, std::size_t runLimit)
 {
+    runLimit = std::max<std::size_t>(runLimit, 2);
     const std::u16string &s = text.Units();
-    if (isPlain(s))
+    if (isPlain(s, runLimit))
         return {text, true};
     if (s.size() <= 2 * BoxTextPartLength + 1)
-        return {UnicodeString(rendered(s, 0, s.size())), false};
+        return {UnicodeString(rendered(s, 0, s.size(), runLimit)), false};
 
     const std::size_t headEnd = clusterStart(s, BoxTextPartLength);
     const std::size_t tailStart = clusterStart(s, s.size() - BoxTextPartLength);
-    std::u16string shown = rendered(s, 0, headEnd);
+    std::u16string shown = rendered(s, 0, headEnd, runLimit);
     shown += ellipsis;
-    shown += rendered(s, tailStart, s.size());
+    shown += rendered(s, tailStart, s.size(), runLimit);
     return {UnicodeString(std::move(shown)), false};
 }

@@ -4,6 +4,9 @@
 #include "vcl/textrules.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -35,8 +38,22 @@ void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &
 {
     box.setWindowTitle(ToQString(title));
     box.setTextFormat(Qt::PlainText);
-    const TBoxText shown = BoxText(text);
-    box.setText(ToQString(shown.Shown));
+    // Fonts differ in how wide they draw what the rule counts (some give every
+    // combining mark a width of its own): measured, and broken more often
+    // until the longest line fits the screen beside the icon.
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 160 : 640;
+    TBoxText shown{};
+    for (std::size_t runLimit = BoxTextRunLimit;; runLimit /= 2) {
+        shown = BoxText(text, runLimit);
+        box.setText(ToQString(shown.Shown));
+        if (!label || runLimit <= 2)
+            break;
+        label->setWordWrap(true);
+        if (label->minimumSizeHint().width() <= room)
+            break;
+    }
     if (!shown.Whole)
         box.setDetailedText(ToQString(text));
     labelButtons(box);
