@@ -36,6 +36,10 @@ public:
     UnicodeString Caption() const;
     void SetCaption(const UnicodeString &caption);
 
+protected:
+    // The stored place scaled, the size of the caption; an empty label keeps its stored size.
+    TRect PlacedBounds() const override;
+
 private:
     // Width and height of the caption in the label's font.
     std::pair<int, int> extentOf(const UnicodeString &caption) const;
@@ -72,6 +76,7 @@ public:
     void SetCaption(const UnicodeString &caption);
     // What a click does: OnClick, guarded.
     void Click();
+    void ChangeScale(unsigned newDpi) override;
 
     TNotifyEvent OnClick;
 
@@ -119,7 +124,8 @@ public:
     void SetColCount(int count);
     int RowCount() const { return rows; }
     void SetRowCount(int count);
-    // Sizes of a cell's inside; the grid line is drawn beyond them.
+    // Sizes of a cell's inside in the stored layout's pixels (96 per inch);
+    // the grid line is drawn beyond them. The grid draws them at its DPI.
     int DefaultColWidth() const { return colWidth; }
     void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return rowHeight; }
@@ -136,8 +142,10 @@ public:
     int Col() const { return cursorCol; }
     int Row() const { return cursorRow; }
     std::optional<TGridRect> Selection() const;
-    // A cell's inside in client coordinates.
+    // A cell's inside in client coordinates, at the grid's DPI.
     TRect CellRect(int ACol, int ARow) const;
+
+    void ChangeScale(unsigned newDpi) override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -145,6 +153,10 @@ protected:
 private:
     bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
     std::size_t slot(int column, int row) const { return std::size_t(row) * std::size_t(columns) + std::size_t(column); }
+    // Cell and line at the grid's DPI; cells of size 0 still have their line.
+    int cellWidth() const { return Scaled(colWidth); }
+    int cellHeight() const { return Scaled(rowHeight); }
+    int lineWidth() const;
     const TCellHints *hintsAt(int column, int row) const;
     void resize(int newColumns, int newRows);
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
