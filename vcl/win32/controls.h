@@ -12,6 +12,7 @@
 #include <vector>
 
 struct TLayoutControl;
+class TGridAccessible;
 
 // A group-box button that holds the controls placed in it.
 class TGroupBox : public TControl
@@ -107,7 +108,9 @@ struct TGridRect
 // reach of the cursor and the selection. Nobody types into a cell; only
 // SetCells writes them. Arrow keys move the cursor, Shift and the mouse
 // select a range; each normal cell has a tooltip, made when the mouse first
-// comes, and the cursor's cell is the grid's name for a screen reader.
+// comes. A screen reader sees a table with a cell per normal cell, named by
+// the cell hints, follows the cursor and hears of a cell's change; the
+// cursor's cell is also the grid window's text.
 class TStringGrid : public TControl
 {
 public:
@@ -151,6 +154,8 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class TGridAccessible;
+
     bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
     std::size_t slot(int column, int row) const { return std::size_t(row) * std::size_t(columns) + std::size_t(column); }
     // Cell and line at the grid's DPI; cells of size 0 still have their line.
@@ -166,6 +171,13 @@ private:
     void invalidateSelection();
     void updateName();
     void paint(HDC dc, const tagRECT &dirty);
+    // The accessible table: normal cells are its children 1, 2, ... in reading order.
+    int seatCount() const;
+    long seatId(int column, int row) const;
+    std::optional<std::pair<int, int>> seatOf(long id) const;
+    LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
+    void releaseAccessible();
+    void notifyCell(DWORD event, int column, int row) const;
     std::optional<std::pair<int, int>> cellAt(int x, int y) const;
 
     int columns = 0;
@@ -184,6 +196,7 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
+    TGridAccessible *accessible = nullptr;
 };
 
 // A control of the stored layout, made with its properties inside parent;

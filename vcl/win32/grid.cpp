@@ -69,6 +69,7 @@ TStringGrid::TStringGrid(TComponent *Owner) : TControl(Owner) {}
 
 TStringGrid::~TStringGrid()
 {
+    releaseAccessible();
     if (toolTip)
         DestroyWindow(toolTip);
 }
@@ -128,11 +129,14 @@ void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
     if (!inside(ACol, ARow))
         return;
+    const bool changed = texts[slot(ACol, ARow)] != text;
     texts[slot(ACol, ARow)] = text;
     hints[slot(ACol, ARow)].reset();
     invalidateCell(ACol, ARow);
     if (ACol == cursorCol && ARow == cursorRow)
         updateName();
+    if (changed)
+        notifyCell(EVENT_OBJECT_NAMECHANGE, ACol, ARow);
 }
 
 void TStringGrid::SetCellHints(TCellHintsFunction function)
@@ -281,6 +285,8 @@ void TStringGrid::moveCursor(int column, int row, bool extend)
     hasSelection = true;
     invalidateSelection();
     updateName();
+    if (GetFocus() == Handle())
+        notifyCell(EVENT_OBJECT_FOCUS, cursorCol, cursorRow);
 }
 
 std::optional<std::pair<int, int>> TStringGrid::cellAt(int x, int y) const
@@ -419,9 +425,18 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         selecting = false;
         return 0;
     case WM_SETFOCUS:
+        // The system has announced the grid; the reader goes on to the cursor's cell.
+        invalidateCell(cursorCol, cursorRow);
+        notifyCell(EVENT_OBJECT_FOCUS, cursorCol, cursorRow);
+        return 0;
     case WM_KILLFOCUS:
         invalidateCell(cursorCol, cursorRow);
         return 0;
+    case WM_GETOBJECT:
+        return accessibleObject(wParam, lParam);
+    case WM_DESTROY:
+        releaseAccessible();
+        break;
     case WM_NOTIFY: {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
         if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && columns > 0) {
