@@ -12,6 +12,8 @@
 # WINE_LOCALE (default C.UTF-8) is the Linux locale Wine runs in, such as
 # de_DE.UTF-8; Wine takes its language, the box buttons' texts and the code
 # pages from it. A locale this machine lacks is built for Wine alone in DIR/locale.
+# WINE_DPI (default 96), given to up, is the prefix's pixels per inch
+# (HKCU\Control Panel\Desktop LogPixels): 120, 144 and 192 are 125, 150 and 200 %.
 set -euo pipefail
 
 usage() {
@@ -128,6 +130,11 @@ run_quiet() {
 }
 
 up() {
+    local dpi=${WINE_DPI:-96}
+    if ! [[ $dpi =~ ^[0-9]+$ ]] || [ "$dpi" -lt 96 ] || [ "$dpi" -gt 480 ]; then
+        echo "wine-env.sh: WINE_DPI=$dpi is not a number of pixels per inch from 96 to 480" >&2
+        exit 2
+    fi
     down
     rm -rf "$prefix"
 
@@ -164,6 +171,7 @@ up() {
     printf '%s\n' 'REGEDIT4' '' \
         '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
         '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' >"$settings"
+    printf '%s\n' '' '[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=dword:$(printf %08x "$dpi")" >>"$settings"
 
     # A server that stays makes each later start quicker; down stops it. Wine's
     # services and, with winecfg, its desktop process start here, with the log

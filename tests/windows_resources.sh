@@ -27,6 +27,8 @@ expect 'PRODUCTVERSION 1, 0, 0, 0' "product version 1.0.0.0"
 expect '^1 24 ' "the manifest"
 expect 'Microsoft.Windows.Common-Controls"" version=""6.0.0.0' "common controls 6.0"
 expect 'level=""asInvoker"" uiAccess=""false""' "asInvoker without UI access"
+expect '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' "per-monitor DPI awareness v2"
+expect '<dpiAware[^>]*>true/pm</dpiAware>' "the system-aware fallback"
 refuse 'CompanyName|ProductName' "company or product texts"
 [ $fail -eq 0 ] && echo "1 passed, 0 failed"
 exit $fail

@@ -4,6 +4,8 @@
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "kasse.h"
 
+#include <oleacc.h>
+
 #include "vcl/winmain.h"
 
 #include <algorithm>
@@ -666,6 +668,47 @@ TEST_CASE("real mouse clicks reach buttons in and outside the groups and the gri
     SetWindowPos(form->Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+namespace {
+
+// The stored layout, at 96 pixels per inch.
+struct LayoutRow
+{
+    const char *name;
+    const wchar_t *windowClass;
+    const char *parent;
+    TRect bounds;
+    const char *caption;
+};
+const LayoutRow storedLayout[] = {
+    {"lblGesamteinnahmen", L"Static", "Form1", {260, 458, 3, 13}, ""},
+    {"grpPlaetze", L"Button", "Form1", {8, 27, 241, 425}, "Sitzplätze"},
+    {"StringGrid1", L"TStringGrid", "grpPlaetze", {3, 16, 235, 406}, nullptr},
+    {"grpKartenverkauf", L"Button", "Form1", {260, 39, 145, 153}, "Kartenverkauf"},
+    {"Label1", L"Static", "grpKartenverkauf", {16, 17, 31, 13}, "Reihe:"},
+    {"Label2", L"Static", "grpKartenverkauf", {16, 42, 27, 13}, "Platz:"},
+    {"Label5", L"Static", "grpKartenverkauf", {16, 72, 31, 13}, "Name:"},
+    {"cmdPlatzVerkaufen", L"Button", "grpKartenverkauf", {16, 115, 113, 25}, "Platz verkaufen"},
+    {"Edit1", L"Edit", "grpKartenverkauf", {61, 15, 44, 21}, ""},
+    {"Edit2", L"Edit", "grpKartenverkauf", {61, 40, 44, 21}, ""},
+    {"txtName", L"Edit", "grpKartenverkauf", {16, 88, 121, 21}, ""},
+    {"cmdNeueVorstellung", L"Button", "Form1", {260, 8, 145, 25}, "neue Vorstellung"},
+    {"cmdGesamteinnahmenAnzeigen", L"Button", "Form1", {260, 427, 145, 25}, "Gesamteinnahmen anzeigen"},
+    {"grpStornieren", L"Button", "Form1", {260, 309, 145, 105}, "Besitzername anzeigen"},
+    {"Label3", L"Static", "grpStornieren", {16, 17, 31, 13}, "Reihe:"},
+    {"Label4", L"Static", "grpStornieren", {16, 42, 27, 13}, "Platz:"},
+    {"cmdBesitzerAnzeigen", L"Button", "grpStornieren", {16, 67, 113, 25}, "Besitzer anzeigen"},
+    {"Edit3", L"Edit", "grpStornieren", {61, 15, 44, 21}, ""},
+    {"Edit4", L"Edit", "grpStornieren", {61, 40, 44, 21}, ""},
+    {"GroupBox1", L"Button", "Form1", {260, 198, 145, 105}, "Stornieren"},
+    {"Label6", L"Static", "GroupBox1", {16, 17, 31, 13}, "Reihe:"},
+    {"Label7", L"Static", "GroupBox1", {16, 42, 27, 13}, "Platz:"},
+    {"cmdPlatzStornieren", L"Button", "GroupBox1", {16, 67, 113, 25}, "Platz stornieren"},
+    {"Edit6", L"Edit", "GroupBox1", {61, 15, 44, 21}, ""},
+    {"Edit7", L"Edit", "GroupBox1", {61, 40, 44, 21}, ""},
+};
+
+} // namespace
+
 TEST_CASE("the window is the stored layout")
 {
     Kasse kasse;
@@ -692,47 +735,12 @@ TEST_CASE("the window is the stored layout")
     CHECK(smallIcon);
     CHECK(Application->MainForm() == form);
 
-    struct Row
-    {
-        const char *name;
-        const wchar_t *windowClass;
-        const char *parent;
-        TRect bounds;
-        const char *caption;
-    };
-    const Row rows[] = {
-        {"lblGesamteinnahmen", L"Static", "Form1", {260, 458, 3, 13}, ""},
-        {"grpPlaetze", L"Button", "Form1", {8, 27, 241, 425}, "Sitzplätze"},
-        {"StringGrid1", L"TStringGrid", "grpPlaetze", {3, 16, 235, 406}, nullptr},
-        {"grpKartenverkauf", L"Button", "Form1", {260, 39, 145, 153}, "Kartenverkauf"},
-        {"Label1", L"Static", "grpKartenverkauf", {16, 17, 31, 13}, "Reihe:"},
-        {"Label2", L"Static", "grpKartenverkauf", {16, 42, 27, 13}, "Platz:"},
-        {"Label5", L"Static", "grpKartenverkauf", {16, 72, 31, 13}, "Name:"},
-        {"cmdPlatzVerkaufen", L"Button", "grpKartenverkauf", {16, 115, 113, 25}, "Platz verkaufen"},
-        {"Edit1", L"Edit", "grpKartenverkauf", {61, 15, 44, 21}, ""},
-        {"Edit2", L"Edit", "grpKartenverkauf", {61, 40, 44, 21}, ""},
-        {"txtName", L"Edit", "grpKartenverkauf", {16, 88, 121, 21}, ""},
-        {"cmdNeueVorstellung", L"Button", "Form1", {260, 8, 145, 25}, "neue Vorstellung"},
-        {"cmdGesamteinnahmenAnzeigen", L"Button", "Form1", {260, 427, 145, 25}, "Gesamteinnahmen anzeigen"},
-        {"grpStornieren", L"Button", "Form1", {260, 309, 145, 105}, "Besitzername anzeigen"},
-        {"Label3", L"Static", "grpStornieren", {16, 17, 31, 13}, "Reihe:"},
-        {"Label4", L"Static", "grpStornieren", {16, 42, 27, 13}, "Platz:"},
-        {"cmdBesitzerAnzeigen", L"Button", "grpStornieren", {16, 67, 113, 25}, "Besitzer anzeigen"},
-        {"Edit3", L"Edit", "grpStornieren", {61, 15, 44, 21}, ""},
-        {"Edit4", L"Edit", "grpStornieren", {61, 40, 44, 21}, ""},
-        {"GroupBox1", L"Button", "Form1", {260, 198, 145, 105}, "Stornieren"},
-        {"Label6", L"Static", "GroupBox1", {16, 17, 31, 13}, "Reihe:"},
-        {"Label7", L"Static", "GroupBox1", {16, 42, 27, 13}, "Platz:"},
-        {"cmdPlatzStornieren", L"Button", "GroupBox1", {16, 67, 113, 25}, "Platz stornieren"},
-        {"Edit6", L"Edit", "GroupBox1", {61, 15, 44, 21}, ""},
-        {"Edit7", L"Edit", "GroupBox1", {61, 40, 44, 21}, ""},
-    };
     int controls = 0;
     for (const TComponent *component : form->Components())
         controls += dynamic_cast<const TControl *>(component) != nullptr;
     CHECK(controls == 25);
 
-    for (const Row &row : rows) {
+    for (const LayoutRow &row : storedLayout) {
         CAPTURE(std::string(row.name));
         auto *control = dynamic_cast<TControl *>(form->FindComponent(row.name));
         REQUIRE(control);
@@ -777,6 +785,157 @@ TEST_CASE("the window is the stored layout")
         if (dynamic_cast<TGroupBox *>(control))
             CHECK(extent.cx <= bounds.Width - 16);
     }
+}
+
+namespace {
+
+// A length of the stored layout at dpi, as Windows rounds it.
+int at(int length, int dpi)
+{
+    return MulDiv(length, dpi, 96);
+}
+
+// The pixels per inch the rig was set up with (KASSE_DPI), 96 unless told.
+int rigDpi()
+{
+    wchar_t value[16] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"KASSE_DPI", value, 16);
+    return length > 0 && length < 16 ? _wtoi(value) : 96;
+}
+
+bool closeTo(int actual, int expected)
+{
+    return std::abs(actual - expected) <= 1;
+}
+
+// The whole window at dpi: client area, every control's place, the font, the
+// cells, and no caption cut off in the font each control shows it in.
+void checkScaled(TForm1 *form, int dpi)
+{
+    CAPTURE(dpi);
+    RECT client;
+    GetClientRect(form->Handle(), &client);
+    CHECK(closeTo(client.right, at(413, dpi)));
+    CHECK(closeTo(client.bottom, at(485, dpi)));
+
+    for (const LayoutRow &row : storedLayout) {
+        CAPTURE(std::string(row.name));
+        auto *control = dynamic_cast<TControl *>(form->FindComponent(row.name));
+        REQUIRE(control);
+        HWND window = control->Handle();
+        LOGFONTW font{};
+        GetObjectW(fontOf(window), sizeof font, &font);
+        CHECK(fromWide(font.lfFaceName) == "Tahoma");
+        CHECK(font.lfHeight == at(-11, dpi));
+
+        const TRect bounds = control->BoundsRect();
+        CHECK(closeTo(bounds.Left, at(row.bounds.Left, dpi)));
+        CHECK(closeTo(bounds.Top, at(row.bounds.Top, dpi)));
+        const UnicodeString caption = WindowTextOf(window);
+        const SIZE extent = textExtent(window, fontOf(window), caption);
+        if (dynamic_cast<TLabel *>(control) && !caption.IsEmpty()) {
+            // A label is as large as its caption, which is near the stored size scaled.
+            CHECK(bounds.Width == extent.cx);
+            CHECK(bounds.Height == extent.cy);
+            CHECK(std::abs(bounds.Width - at(row.bounds.Width, dpi)) <= at(4, dpi));
+        } else {
+            CHECK(closeTo(bounds.Width, at(row.bounds.Width, dpi)));
+            CHECK(closeTo(bounds.Height, at(row.bounds.Height, dpi)));
+        }
+        if (dynamic_cast<TButton *>(control)) {
+            const int edge = GetSystemMetricsForDpi(SM_CXEDGE, UINT(dpi));
+            CHECK(extent.cx <= bounds.Width - 2 * (edge + at(TButton::CaptionMargin, dpi)));
+            CHECK(extent.cy <= bounds.Height - 2 * edge);
+        }
+        if (dynamic_cast<TGroupBox *>(control))
+            CHECK(extent.cx <= bounds.Width - at(16, dpi));
+    }
+
+    // Cells of 20 px scaled, lines of whole pixels, all within the grid.
+    TStringGrid *grid = form->StringGrid1;
+    const TRect first = grid->CellRect(1, 1);
+    const TRect last = grid->CellRect(10, 18);
+    CHECK(first.Width == at(20, dpi));
+    CHECK(first.Height == at(20, dpi));
+    CHECK(last.Width == at(20, dpi));
+    const int line = grid->CellRect(2, 1).Left - (first.Left + first.Width);
+    CHECK(line == std::max(1, dpi / 96));
+    RECT gridClient;
+    GetClientRect(grid->Handle(), &gridClient);
+    CHECK(last.Left + last.Width + line <= gridClient.right);
+    CHECK(last.Top + last.Height + line <= gridClient.bottom);
+}
+
+// What Windows sends when the window comes onto a monitor of that DPI: the
+// frame it suggests keeps the window's place and scales its client area.
+// The message alone leaves the system's frame at the window's own DPI.
+void moveToDpi(TForm1 *form, int dpi)
+{
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    RECT suggested{0, 0, at(413, dpi), at(485, dpi)};
+    AdjustWindowRectExForDpi(&suggested, DWORD(GetWindowLongW(form->Handle(), GWL_STYLE)), FALSE,
+                             DWORD(GetWindowLongW(form->Handle(), GWL_EXSTYLE)), GetDpiForWindow(form->Handle()));
+    OffsetRect(&suggested, frame.left - suggested.left, frame.top - suggested.top);
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Application->ProcessMessages();
+}
+
+} // namespace
+
+TEST_CASE("DPI: the window is made at the system's DPI, its stored layout scaled")
+{
+    Kasse kasse;
+    const int dpi = rigDpi();
+    HDC screen = GetDC(nullptr);
+    CHECK(GetDeviceCaps(screen, LOGPIXELSX) == dpi);
+    ReleaseDC(nullptr, screen);
+    CHECK(GetDpiForWindow(kasse.form->Handle()) == UINT(dpi));
+    CHECK(kasse.form->CurrentPPI() == unsigned(dpi));
+    checkScaled(kasse.form, dpi);
+    if (dpi == 144) {
+        // The figures themselves, not only the rule.
+        RECT client;
+        GetClientRect(kasse.form->Handle(), &client);
+        CHECK(closeTo(client.right, 620));
+        CHECK(closeTo(client.bottom, 728));
+        CHECK(kasse.form->StringGrid1->CellRect(1, 1).Width == 30);
+    }
+}
+
+TEST_CASE("DPI: a move to a monitor of another DPI rescales everything, and the seats still work")
+{
+    Kasse kasse;
+    TForm1 *form = kasse.form;
+    TStringGrid *grid = form->StringGrid1;
+    kasse.sell(3, 4);
+    for (const int dpi : {120, 144, 192, 96, rigDpi()}) {
+        moveToDpi(form, dpi);
+        CHECK(form->CurrentPPI() == unsigned(dpi));
+        checkScaled(form, dpi);
+
+        // The mouse finds the cell drawn under it, and its tooltip.
+        const TRect cell = grid->CellRect(6, 11);
+        const LPARAM centre = MAKELPARAM(cell.Left + cell.Width / 2, cell.Top + cell.Height / 2);
+        Kasse::post(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, centre);
+        Kasse::post(grid->Handle(), WM_LBUTTONUP, 0, centre);
+        CHECK(grid->Col() == 6);
+        CHECK(grid->Row() == 11);
+        Kasse::post(grid->Handle(), WM_MOUSEMOVE, 0, centre);
+        CHECK(toolTipAt(grid, 4, 3) == "Reihe 3, Platz 4: 30 EUR, verkauft");
+        CHECK(toolTipAt(grid, 10, 18) == "Reihe 18, Platz 10: 10 EUR, frei");
+
+        // A sold seat shows its X inside its scaled cell.
+        const TRect sold = grid->CellRect(4, 3);
+        bool marked = false;
+        for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
+            for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
+                marked = marked || pixel(grid->Handle(), x, y) == GetSysColor(COLOR_WINDOWTEXT);
+        CHECK(marked);
+    }
+    CHECK(kasse.gesamteinnahmenAnzeigen() == "Gesamteinnahmen: 30 EUR");
+    TLabel *label = form->lblGesamteinnahmen;
+    CHECK(label->BoundsRect().Width == textExtent(label->Handle(), fontOf(label->Handle()), label->Caption()).cx);
 }
 
 TEST_CASE("Tab walks the stored tab order; each label comes just before the field it names")
@@ -969,6 +1128,303 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
         for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
             marked = marked || pixel(grid->Handle(), x, y) == GetSysColor(COLOR_WINDOWTEXT);
     CHECK(marked);
+}
+
+namespace {
+
+// What a screen reader learns of the grid, through oleacc as a reader asks.
+struct Reader
+{
+    explicit Reader(HWND window)
+    {
+        REQUIRE(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), IID_IAccessible,
+                                           reinterpret_cast<void **>(&object)) == S_OK);
+        REQUIRE(object);
+    }
+    ~Reader()
+    {
+        if (object)
+            object->Release();
+    }
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    static VARIANT child(LONG id)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = id;
+        return v;
+    }
+    LONG role(LONG id) const
+    {
+        VARIANT result;
+        VariantInit(&result);
+        CHECK(object->get_accRole(child(id), &result) == S_OK);
+        return result.vt == VT_I4 ? result.lVal : -1;
+    }
+    LONG state(LONG id) const
+    {
+        VARIANT result;
+        VariantInit(&result);
+        CHECK(object->get_accState(child(id), &result) == S_OK);
+        return result.vt == VT_I4 ? result.lVal : 0;
+    }
+    static UnicodeString text(HRESULT result, BSTR value)
+    {
+        CHECK(SUCCEEDED(result));
+        const UnicodeString read = value ? fromWide(value) : UnicodeString("(nichts)");
+        SysFreeString(value);
+        return read;
+    }
+    UnicodeString name(LONG id) const
+    {
+        BSTR value = nullptr;
+        const HRESULT result = object->get_accName(child(id), &value);
+        return text(result, value);
+    }
+    UnicodeString description(LONG id) const
+    {
+        BSTR value = nullptr;
+        const HRESULT result = object->get_accDescription(child(id), &value);
+        return text(result, value);
+    }
+    // The child the navigation ends at; 0 for none.
+    LONG navigate(LONG id, LONG direction) const
+    {
+        VARIANT end;
+        VariantInit(&end);
+        const HRESULT result = object->accNavigate(direction, child(id), &end);
+        CHECK(SUCCEEDED(result));
+        return end.vt == VT_I4 ? end.lVal : 0;
+    }
+    // The child at a point of the screen: CHILDID_SELF for the table, -1 for outside.
+    LONG hit(POINT at) const
+    {
+        VARIANT found;
+        VariantInit(&found);
+        CHECK(SUCCEEDED(object->accHitTest(at.x, at.y, &found)));
+        return found.vt == VT_I4 ? found.lVal : -1;
+    }
+    RECT location(LONG id) const
+    {
+        LONG left = 0, top = 0, width = 0, height = 0;
+        CHECK(object->accLocation(&left, &top, &width, &height, child(id)) == S_OK);
+        return {left, top, left + width, top + height};
+    }
+
+    IAccessible *object = nullptr;
+};
+
+// A seat's child id: rows of ten, from 1.
+LONG seat(int reihe, int platz)
+{
+    return (reihe - 1) * 10 + platz;
+}
+
+// The events the grid raises, and what a reader asking at once hears then.
+struct HeardEvent
+{
+    DWORD event;
+    LONG object;
+    LONG child;
+    UnicodeString name;
+};
+std::vector<HeardEvent> heard;
+HWND listenedTo = nullptr;
+
+void CALLBACK listen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window != listenedTo)
+        return;
+    HeardEvent e{event, object, child, "(kein Objekt)"};
+    IAccessible *accessible = nullptr;
+    VARIANT which;
+    VariantInit(&which);
+    if (AccessibleObjectFromEvent(window, DWORD(object), DWORD(child), &accessible, &which) == S_OK && accessible) {
+        BSTR name = nullptr;
+        if (SUCCEEDED(accessible->get_accName(which, &name)))
+            e.name = name ? fromWide(name) : UnicodeString();
+        SysFreeString(name);
+        accessible->Release();
+    }
+    heard.push_back(e);
+}
+
+// The events heard for the grid's cells (the window's own events left out).
+std::vector<HeardEvent> cellEvents()
+{
+    std::vector<HeardEvent> cells;
+    for (const HeardEvent &e : heard)
+        if (e.object == LONG(OBJID_CLIENT) && e.child != CHILDID_SELF)
+            cells.push_back(e);
+    heard.clear();
+    return cells;
+}
+
+} // namespace
+
+TEST_CASE("screen reader: the grid is a table with a named cell per seat")
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    Reader reader(grid->Handle());
+    CHECK(reader.role(CHILDID_SELF) == ROLE_SYSTEM_TABLE);
+    LONG count = 0;
+    CHECK(reader.object->get_accChildCount(&count) == S_OK);
+    CHECK(count == 180);
+
+    // Each seat by its row and place, the zone's price in its description.
+    const struct
+    {
+        int reihe, platz;
+        const char *name;
+        const char *description;
+    } seats[] = {
+        {1, 1, "Reihe 1, Platz 1, frei", "Reihe 1, Platz 1: 30 EUR, frei"},
+        {7, 3, "Reihe 7, Platz 3, frei", "Reihe 7, Platz 3: 20 EUR, frei"},
+        {18, 10, "Reihe 18, Platz 10, frei", "Reihe 18, Platz 10: 10 EUR, frei"},
+    };
+    for (const auto &s : seats) {
+        CAPTURE(s.name);
+        CHECK(reader.role(seat(s.reihe, s.platz)) == ROLE_SYSTEM_CELL);
+        CHECK(reader.name(seat(s.reihe, s.platz)) == s.name);
+        CHECK(reader.description(seat(s.reihe, s.platz)) == s.description);
+        CHECK((reader.state(seat(s.reihe, s.platz)) & STATE_SYSTEM_READONLY) != 0);
+        IDispatch *object = reinterpret_cast<IDispatch *>(1);
+        CHECK(reader.object->get_accChild(Reader::child(seat(s.reihe, s.platz)), &object) == S_FALSE);
+        CHECK(object == nullptr);
+    }
+    // Ids outside the table are refused.
+    BSTR none = nullptr;
+    CHECK(reader.object->get_accName(Reader::child(181), &none) == E_INVALIDARG);
+    CHECK(reader.object->get_accName(Reader::child(-5), &none) == E_INVALIDARG);
+    CHECK(none == nullptr);
+
+    // A sale and a cancellation change the cell's name.
+    kasse.sell(7, 3);
+    CHECK(reader.name(seat(7, 3)) == "Reihe 7, Platz 3, verkauft");
+    CHECK(reader.description(seat(7, 3)) == "Reihe 7, Platz 3: 20 EUR, verkauft");
+    CHECK(reader.name(seat(7, 4)) == "Reihe 7, Platz 4, frei");
+    CHECK(kasse.stornieren("7", "3").size() == 1);
+    CHECK(reader.name(seat(7, 3)) == "Reihe 7, Platz 3, frei");
+
+    // Navigation through the table, and nothing beyond its edges.
+    CHECK(reader.navigate(CHILDID_SELF, NAVDIR_FIRSTCHILD) == seat(1, 1));
+    CHECK(reader.navigate(CHILDID_SELF, NAVDIR_LASTCHILD) == seat(18, 10));
+    CHECK(reader.navigate(seat(7, 3), NAVDIR_RIGHT) == seat(7, 4));
+    CHECK(reader.navigate(seat(7, 3), NAVDIR_LEFT) == seat(7, 2));
+    CHECK(reader.navigate(seat(7, 3), NAVDIR_UP) == seat(6, 3));
+    CHECK(reader.navigate(seat(7, 3), NAVDIR_DOWN) == seat(8, 3));
+    CHECK(reader.navigate(seat(7, 10), NAVDIR_NEXT) == seat(8, 1));
+    CHECK(reader.navigate(seat(8, 1), NAVDIR_PREVIOUS) == seat(7, 10));
+    CHECK(reader.navigate(seat(7, 1), NAVDIR_LEFT) == 0);
+    CHECK(reader.navigate(seat(1, 5), NAVDIR_UP) == 0);
+    CHECK(reader.navigate(seat(18, 10), NAVDIR_NEXT) == 0);
+
+    // Where a cell is on the screen, and which cell is at a point.
+    const TRect cell = grid->CellRect(3, 7);
+    POINT corner{cell.Left, cell.Top};
+    ClientToScreen(grid->Handle(), &corner);
+    const RECT location = reader.location(seat(7, 3));
+    CHECK(location.left == corner.x);
+    CHECK(location.top == corner.y);
+    CHECK(location.right - location.left == cell.Width);
+    CHECK(location.bottom - location.top == cell.Height);
+    CHECK(reader.hit({corner.x + cell.Width / 2, corner.y + cell.Height / 2}) == seat(7, 3));
+    POINT header{grid->CellRect(0, 5).Left + 5, grid->CellRect(0, 5).Top + 5};
+    ClientToScreen(grid->Handle(), &header);
+    CHECK(reader.hit(header) == CHILDID_SELF);
+    RECT frame;
+    GetWindowRect(kasse.form->Handle(), &frame);
+    CHECK(reader.hit({frame.right + 50, frame.bottom + 50}) == -1);
+}
+
+TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces the cell's new name")
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    Reader reader(grid->Handle());
+    heard.clear();
+    listenedTo = grid->Handle();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, listen,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    REQUIRE(hook);
+    SetForegroundWindow(kasse.form->Handle());
+    SetFocus(kasse.form->Edit1->Handle());
+    Application->ProcessMessages();
+    heard.clear();
+
+    // Focused: the cursor's cell is announced, then each cell the arrows move to.
+    SetFocus(grid->Handle());
+    PumpUntil([] { return !heard.empty(); }, "the focus events of the grid");
+    std::vector<HeardEvent> events = cellEvents();
+    REQUIRE(!events.empty());
+    CHECK(events.back().event == DWORD(EVENT_OBJECT_FOCUS));
+    CHECK(events.back().child == seat(1, 1));
+    CHECK(events.back().name == "Reihe 1, Platz 1, frei");
+
+    Kasse::key(grid->Handle(), VK_DOWN);
+    Kasse::key(grid->Handle(), VK_RIGHT);
+    Application->ProcessMessages();
+    events = cellEvents();
+    REQUIRE(events.size() == 2);
+    CHECK(events[0].event == DWORD(EVENT_OBJECT_FOCUS));
+    CHECK(events[0].child == seat(2, 1));
+    CHECK(events[0].name == "Reihe 2, Platz 1, frei");
+    CHECK(events[1].event == DWORD(EVENT_OBJECT_FOCUS));
+    CHECK(events[1].child == seat(2, 2));
+    CHECK(events[1].name == "Reihe 2, Platz 2, frei");
+    VARIANT focus;
+    VariantInit(&focus);
+    CHECK(reader.object->get_accFocus(&focus) == S_OK);
+    CHECK(focus.vt == VT_I4);
+    CHECK(focus.lVal == seat(2, 2));
+    CHECK((reader.state(seat(2, 2)) & STATE_SYSTEM_FOCUSED) != 0);
+    CHECK((reader.state(seat(2, 3)) & STATE_SYSTEM_FOCUSED) == 0);
+
+    // A sale: the sold seat's name changes, and only that seat's.
+    kasse.sell(12, 8);
+    Application->ProcessMessages();
+    events = cellEvents();
+    REQUIRE(events.size() == 1);
+    CHECK(events[0].event == DWORD(EVENT_OBJECT_NAMECHANGE));
+    CHECK(events[0].child == seat(12, 8));
+    CHECK(events[0].name == "Reihe 12, Platz 8, verkauft");
+    // Selling it again changes nothing, and says nothing.
+    CHECK(kasse.verkaufen("12", "8", "Bernd") == one(texte::bereitsVerkauft));
+    Application->ProcessMessages();
+    CHECK(cellEvents().empty());
+
+    // A reader may move the cursor itself.
+    CHECK(reader.object->accSelect(SELFLAG_TAKEFOCUS, Reader::child(seat(5, 6))) == S_OK);
+    CHECK(grid->Col() == 6);
+    CHECK(grid->Row() == 5);
+    Application->ProcessMessages();
+    events = cellEvents();
+    REQUIRE(!events.empty());
+    CHECK(events.back().child == seat(5, 6));
+
+    UnhookWinEvent(hook);
+    listenedTo = nullptr;
+}
+
+TEST_CASE("screen reader: an object held after its window is gone answers that it is disconnected")
+{
+    IAccessible *held = nullptr;
+    {
+        Kasse kasse;
+        Reader reader(kasse.form->StringGrid1->Handle());
+        held = reader.object;
+        held->AddRef();
+    }
+    LONG count = -1;
+    CHECK(FAILED(held->get_accChildCount(&count)));
+    BSTR name = nullptr;
+    CHECK(FAILED(held->get_accName(Reader::child(1), &name)));
+    CHECK(name == nullptr);
+    held->Release();
 }
 
 TEST_CASE("resizing the window leaves every control at its place; everything starts empty")

@@ -39,13 +39,20 @@ LRESULT TGroupBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TLabel::CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption)
 {
-    // Made at the size of its caption. Plain text: an "&" is shown, not taken
-    // for a shortcut. It needs nothing of HandleMessage, so it is not subclassed.
-    TRect sized = bounds;
-    if (!caption.IsEmpty())
-        std::tie(sized.Width, sized.Height) = extentOf(caption);
-    CreateStandardWindow(L"STATIC", caption, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, sized, parentControl,
+    // Plain text: an "&" is shown, not taken for a shortcut. It needs nothing
+    // of HandleMessage, so it is not subclassed.
+    CreateStandardWindow(L"STATIC", caption, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds, parentControl,
                          false);
+    if (!caption.IsEmpty())
+        Place();
+}
+
+TRect TLabel::PlacedBounds() const
+{
+    TRect placed = TControl::PlacedBounds();
+    if (const UnicodeString caption = Handle() ? Caption() : UnicodeString(); !caption.IsEmpty())
+        std::tie(placed.Width, placed.Height) = extentOf(caption);
+    return placed;
 }
 
 UnicodeString TLabel::Caption() const
@@ -197,7 +204,7 @@ void TButton::fitCaption()
 {
     RECT client;
     GetClientRect(Handle(), &client);
-    const int room = client.right - 2 * (GetSystemMetrics(SM_CXEDGE) + CaptionMargin);
+    const int room = client.right - 2 * (SystemMetricForDpi(SM_CXEDGE, CurrentPPI()) + Scaled(CaptionMargin));
     const UnicodeString caption = Caption();
     HFONT font = Font();
     if (captionWidth(font, caption) > room) {
@@ -223,6 +230,13 @@ void TButton::fitCaption()
     if (narrowFont && narrowFont != font)
         DeleteObject(narrowFont);
     narrowFont = font == Font() ? nullptr : font;
+}
+
+void TButton::ChangeScale(unsigned newDpi)
+{
+    TControl::ChangeScale(newDpi);
+    if (Handle())
+        fitCaption();
 }
 
 void TButton::Click()

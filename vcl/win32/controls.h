@@ -12,6 +12,7 @@
 #include <vector>
 
 struct TLayoutControl;
+class TGridAccessible;
 
 // A group-box button that holds the controls placed in it.
 class TGroupBox : public TControl
@@ -35,6 +36,10 @@ public:
     void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
     UnicodeString Caption() const;
     void SetCaption(const UnicodeString &caption);
+
+protected:
+    // The stored place scaled, the size of the caption; an empty label keeps its stored size.
+    TRect PlacedBounds() const override;
 
 private:
     // Width and height of the caption in the label's font.
@@ -72,6 +77,7 @@ public:
     void SetCaption(const UnicodeString &caption);
     // What a click does: OnClick, guarded.
     void Click();
+    void ChangeScale(unsigned newDpi) override;
 
     TNotifyEvent OnClick;
 
@@ -102,7 +108,9 @@ struct TGridRect
 // reach of the cursor and the selection. Nobody types into a cell; only
 // SetCells writes them. Arrow keys move the cursor, Shift and the mouse
 // select a range; each normal cell has a tooltip, made when the mouse first
-// comes, and the cursor's cell is the grid's name for a screen reader.
+// comes. A screen reader sees a table with a cell per normal cell, named by
+// the cell hints, follows the cursor and hears of a cell's change; the
+// cursor's cell is also the grid window's text.
 class TStringGrid : public TControl
 {
 public:
@@ -119,7 +127,8 @@ public:
     void SetColCount(int count);
     int RowCount() const { return rows; }
     void SetRowCount(int count);
-    // Sizes of a cell's inside; the grid line is drawn beyond them.
+    // Sizes of a cell's inside in the stored layout's pixels (96 per inch);
+    // the grid line is drawn beyond them. The grid draws them at its DPI.
     int DefaultColWidth() const { return colWidth; }
     void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return rowHeight; }
@@ -136,15 +145,23 @@ public:
     int Col() const { return cursorCol; }
     int Row() const { return cursorRow; }
     std::optional<TGridRect> Selection() const;
-    // A cell's inside in client coordinates.
+    // A cell's inside in client coordinates, at the grid's DPI.
     TRect CellRect(int ACol, int ARow) const;
+
+    void ChangeScale(unsigned newDpi) override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class TGridAccessible;
+
     bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
     std::size_t slot(int column, int row) const { return std::size_t(row) * std::size_t(columns) + std::size_t(column); }
+    // Cell and line at the grid's DPI; cells of size 0 still have their line.
+    int cellWidth() const { return Scaled(colWidth); }
+    int cellHeight() const { return Scaled(rowHeight); }
+    int lineWidth() const;
     const TCellHints *hintsAt(int column, int row) const;
     void resize(int newColumns, int newRows);
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
@@ -154,6 +171,13 @@ private:
     void invalidateSelection();
     void updateName();
     void paint(HDC dc, const tagRECT &dirty);
+    // The accessible table: normal cells are its children 1, 2, ... in reading order.
+    int seatCount() const;
+    long seatId(int column, int row) const;
+    std::optional<std::pair<int, int>> seatOf(long id) const;
+    LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
+    void releaseAccessible();
+    void notifyCell(DWORD event, int column, int row) const;
     std::optional<std::pair<int, int>> cellAt(int x, int y) const;
 
     int columns = 0;
@@ -172,6 +196,7 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
+    TGridAccessible *accessible = nullptr;
 };
 
 // A control of the stored layout, made with its properties inside parent;

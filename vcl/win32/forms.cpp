@@ -155,6 +155,44 @@ LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
                     : DefSubclassProc(handle, message, wParam, lParam);
 }
 
+int TControl::Scaled(int length) const
+{
+    return MulDiv(length, int(dpi), int(DesignDpi));
+}
+
+unsigned TControl::formDpi() const
+{
+    for (const TComponent *component = Owner(); component; component = component->Owner())
+        if (auto *form = dynamic_cast<const TForm *>(component))
+            return form->CurrentPPI();
+    return DesignDpi;
+}
+
+TRect TControl::PlacedBounds() const
+{
+    if (!parent)
+        return stored;
+    return {Scaled(stored.Left), Scaled(stored.Top), Scaled(stored.Width), Scaled(stored.Height)};
+}
+
+void TControl::Place()
+{
+    const TRect bounds = PlacedBounds();
+    SetWindowPos(handle, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::ChangeScale(unsigned newDpi)
+{
+    dpi = newDpi;
+    // A window of its own is placed by the system and by the form.
+    if (!handle || !parent)
+        return;
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    Place();
+    InvalidateRect(handle, nullptr, TRUE);
+}
+
 HFONT TControl::Font() const
 {
     for (const TComponent *component = this; component; component = component->Owner())
@@ -177,10 +215,13 @@ void TControl::CreateStandardWindow(const wchar_t *className, const UnicodeStrin
                                     DWORD exStyle, const TRect &bounds, TControl *parentControl, bool subclass)
 {
     parent = parentControl;
+    stored = bounds;
+    dpi = formDpi();
+    const TRect placed = PlacedBounds();
     // Control ids only tell the controls of one parent apart; none is IDOK or IDCANCEL.
     static int nextId = 100;
-    handle = CreateWindowExW(exStyle, className, Wide(text), style, bounds.Left, bounds.Top, bounds.Width,
-                             bounds.Height, parent ? parent->Handle() : nullptr,
+    handle = CreateWindowExW(exStyle, className, Wide(text), style, placed.Left, placed.Top, placed.Width,
+                             placed.Height, parent ? parent->Handle() : nullptr,
                              reinterpret_cast<HMENU>(INT_PTR(nextId++)), GetModuleHandleW(nullptr), nullptr);
     if (!handle)
         windowFailed(Name().c_str());
@@ -193,9 +234,12 @@ void TControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &te
                                const TRect &bounds, TControl *parentControl, HWND owner)
 {
     parent = parentControl;
+    stored = bounds;
+    dpi = formDpi();
+    const TRect placed = PlacedBounds();
     HWND parentWindow = parent ? parent->Handle() : owner;
     const HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(INT_PTR(99)) : nullptr;
-    CreateWindowExW(exStyle, className, Wide(text), style, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+    CreateWindowExW(exStyle, className, Wide(text), style, placed.Left, placed.Top, placed.Width, placed.Height,
                     parentWindow, id, GetModuleHandleW(nullptr), this);
     if (!handle)
         windowFailed(Name().c_str());
@@ -444,22 +488,21 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     if (const TLayoutProperty *stored = form.Property("font"); stored && !stored->Font.Family.empty()) {
         // Designed at 96 pixels per inch: 8 points are 11 pixels.
         const int points = stored->Font.PointSize > 0 ? stored->Font.PointSize : 8;
-        font.reset(CreateFontW(-MulDiv(points, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               widen(stored->Font.Family).c_str()));
+        fontFace = widen(stored->Font.Family);
+        fontHeight = -MulDiv(points, int(DesignDpi), 72);
     }
 
-    // The stored size is the client area's; the system places the window.
-    RECT frame{0, 0, 0, 0};
-    if (const TLayoutProperty *geometry = form.Property("geometry"))
-        frame = {0, 0, geometry->Rect.Width, geometry->Rect.Height};
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_CONTROLPARENT;
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    // The stored size is the client area's; the system places the window. Its
+    // DPI is known once it is there, on its monitor: then it gets its size.
+    if (const TLayoutProperty *geometry = form.Property("geometry")) {
+        clientWidth = geometry->Rect.Width;
+        clientHeight = geometry->Rect.Height;
+    }
     const std::wstring className = widen(layout.ClassName);
     RegisterOwnClass(className.c_str(), CS_DBLCLKS, COLOR_BTNFACE);
-    CreateOwnWindow(className.c_str(), form.String("windowTitle"), style, exStyle,
-                    {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}, nullptr);
+    CreateOwnWindow(className.c_str(), form.String("windowTitle"), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                    WS_EX_CONTROLPARENT, {CW_USEDEFAULT, CW_USEDEFAULT, clientWidth, clientHeight}, nullptr);
+    scaleTo(DpiOf(Handle()), nullptr);
 
     Clicks clicks;
     createControls(form, this, this, layout.TabOrder, clicks);
@@ -471,6 +514,36 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
             throw Exception(UnicodeString("Die Methode ") + handler.c_str() + " fehlt");
     }
     Loaded();
+}
+
+void TForm::ChangeScale(unsigned newDpi)
+{
+    scaleTo(newDpi, nullptr);
+}
+
+void TForm::scaleTo(unsigned newDpi, const RECT *suggested)
+{
+    TControl::ChangeScale(newDpi);
+    // The old font stays until no control shows it any more.
+    std::unique_ptr<HFONT__, FontDeleter> previous = std::move(font);
+    if (!fontFace.empty())
+        font.reset(CreateFontW(Scaled(fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               fontFace.c_str()));
+    if (suggested) {
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        RECT frame{0, 0, Scaled(clientWidth), Scaled(clientHeight)};
+        AdjustWindowRectForDpi(&frame, DWORD(GetWindowLongW(Handle(), GWL_STYLE)),
+                               DWORD(GetWindowLongW(Handle(), GWL_EXSTYLE)), newDpi);
+        SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (TComponent *component : Components())
+        if (auto *control = dynamic_cast<TControl *>(component))
+            control->ChangeScale(newDpi);
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 TNotifyEvent TForm::MethodAddress(const std::string &methodName) const
@@ -531,6 +604,11 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (target)
                 SetFocus(target);
         }
+        return 0;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another DPI: the system suggests the frame for it.
+        if (const unsigned newDpi = LOWORD(wParam); newDpi > 0)
+            scaleTo(newDpi, reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_CLOSE:
         // Closing asks nothing: the window goes, and with the main form the program.

@@ -70,6 +70,16 @@ public:
     TControl *Parent() const { return parent; }
     // Position within the parent's client area and size, in pixels.
     TRect BoundsRect() const;
+    // Where the stored layout put it: pixels at 96 per inch.
+    TRect StoredBounds() const { return stored; }
+    // The DPI the control is drawn for, its form's, and a length of the
+    // stored layout in pixels at that DPI.
+    unsigned CurrentPPI() const { return dpi; }
+    int Scaled(int length) const;
+
+    // The form moved to a monitor of that DPI or was made on one: the
+    // control takes its scaled place and the form's new font.
+    virtual void ChangeScale(unsigned newDpi);
 
 protected:
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -86,13 +96,20 @@ protected:
 
     // The font the form's controls show their text in.
     HFONT Font() const;
+    // The place of a child window at its DPI: the stored bounds scaled.
+    virtual TRect PlacedBounds() const;
+    // Moves and sizes the window to PlacedBounds.
+    void Place();
 
 private:
     friend struct TWindowProcedures;
+    unsigned formDpi() const;
 
     HWND handle = nullptr;
     TControl *parent = nullptr;
     bool ownClass = false;
+    TRect stored;
+    unsigned dpi = 96;
 };
 
 class TForm;
@@ -181,8 +198,10 @@ public:
     void Show();
     void Hide();
     bool Visible() const;
+    // Font, frame and every control at that DPI; the client area stays the stored one scaled.
+    void ChangeScale(unsigned newDpi) override;
     UnicodeString Caption() const;
-    // The stored font of the layout, which every control of the form shows.
+    // The stored font of the layout at the form's DPI, which every control of the form shows.
     HFONT FormFont() const { return font.get(); }
 
 protected:
@@ -198,9 +217,15 @@ private:
     };
 
     TControl *controlOf(HWND window) const;
+    // Font, frame and every control at that DPI; the frame at suggested, if given.
+    void scaleTo(unsigned newDpi, const tagRECT *suggested);
 
     TApplication *application = nullptr;
     std::unique_ptr<HFONT__, FontDeleter> font;
+    std::wstring fontFace;
+    int fontHeight = 0; // at 96 pixels per inch
+    int clientWidth = 0;
+    int clientHeight = 0;
     HWND lastFocus = nullptr;
     std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
 };

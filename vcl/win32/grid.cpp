@@ -69,6 +69,7 @@ TStringGrid::TStringGrid(TComponent *Owner) : TControl(Owner) {}
 
 TStringGrid::~TStringGrid()
 {
+    releaseAccessible();
     if (toolTip)
         DestroyWindow(toolTip);
 }
@@ -128,11 +129,14 @@ void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
     if (!inside(ACol, ARow))
         return;
+    const bool changed = texts[slot(ACol, ARow)] != text;
     texts[slot(ACol, ARow)] = text;
     hints[slot(ACol, ARow)].reset();
     invalidateCell(ACol, ARow);
     if (ACol == cursorCol && ARow == cursorRow)
         updateName();
+    if (changed)
+        notifyCell(EVENT_OBJECT_NAMECHANGE, ACol, ARow);
 }
 
 void TStringGrid::SetCellHints(TCellHintsFunction function)
@@ -153,7 +157,23 @@ std::optional<TGridRect> TStringGrid::Selection() const
 
 TRect TStringGrid::CellRect(int ACol, int ARow) const
 {
-    return {ACol * (colWidth + GridLineWidth), ARow * (rowHeight + GridLineWidth), colWidth, rowHeight};
+    return {ACol * (cellWidth() + lineWidth()), ARow * (cellHeight() + lineWidth()), cellWidth(), cellHeight()};
+}
+
+// Lines stay whole pixels: one up to 191 pixels per inch, two from 200 %.
+int TStringGrid::lineWidth() const
+{
+    return std::max(1, int(CurrentPPI() / DesignDpi)) * GridLineWidth;
+}
+
+void TStringGrid::ChangeScale(unsigned newDpi)
+{
+    TControl::ChangeScale(newDpi);
+    if (toolTip)
+        SendMessageW(toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    toolsMade = false;
+    if (Handle())
+        InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 const TCellHints *TStringGrid::hintsAt(int column, int row) const
@@ -232,8 +252,8 @@ void TStringGrid::invalidateCell(int column, int row)
         return;
     const TRect cell = CellRect(column, row);
     // The focus frame lies on the cell's edge: the line beside it goes too.
-    const RECT area{cell.Left, cell.Top, cell.Left + cell.Width + GridLineWidth,
-                    cell.Top + cell.Height + GridLineWidth};
+    const RECT area{cell.Left, cell.Top, cell.Left + cell.Width + lineWidth(),
+                    cell.Top + cell.Height + lineWidth()};
     InvalidateRect(Handle(), &area, FALSE);
 }
 
@@ -242,8 +262,8 @@ void TStringGrid::invalidateSelection()
     if (const std::optional<TGridRect> range = Selection()) {
         const TRect first = CellRect(range->Left, range->Top);
         const TRect last = CellRect(range->Right, range->Bottom);
-        const RECT area{first.Left, first.Top, last.Left + last.Width + GridLineWidth,
-                        last.Top + last.Height + GridLineWidth};
+        const RECT area{first.Left, first.Top, last.Left + last.Width + lineWidth(),
+                        last.Top + last.Height + lineWidth()};
         InvalidateRect(Handle(), &area, FALSE);
     }
     invalidateCell(cursorCol, cursorRow);
@@ -265,14 +285,16 @@ void TStringGrid::moveCursor(int column, int row, bool extend)
     hasSelection = true;
     invalidateSelection();
     updateName();
+    if (GetFocus() == Handle())
+        notifyCell(EVENT_OBJECT_FOCUS, cursorCol, cursorRow);
 }
 
 std::optional<std::pair<int, int>> TStringGrid::cellAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || colWidth + GridLineWidth <= 0 || rowHeight + GridLineWidth <= 0)
+    if (x < 0 || y < 0)
         return std::nullopt;
-    const int column = x / (colWidth + GridLineWidth);
-    const int row = y / (rowHeight + GridLineWidth);
+    const int column = x / (cellWidth() + lineWidth());
+    const int row = y / (cellHeight() + lineWidth());
     if (!inside(column, row))
         return std::nullopt;
     return std::pair{column, row};
@@ -296,7 +318,7 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
         for (int column = 0; column < columns; ++column) {
             const TRect cell = CellRect(column, row);
             RECT inner{cell.Left, cell.Top, cell.Left + cell.Width, cell.Top + cell.Height};
-            const RECT withLines{inner.left, inner.top, inner.right + GridLineWidth, inner.bottom + GridLineWidth};
+            const RECT withLines{inner.left, inner.top, inner.right + lineWidth(), inner.bottom + lineWidth()};
             RECT overlap;
             if (!IntersectRect(&overlap, &withLines, &dirty))
                 continue;
@@ -390,7 +412,7 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (selecting && (wParam & MK_LBUTTON)) {
             const int x = std::max<int>(short(LOWORD(lParam)), 0);
             const int y = std::max<int>(short(HIWORD(lParam)), 0);
-            moveCursor(x / (colWidth + GridLineWidth), y / (rowHeight + GridLineWidth), true);
+            moveCursor(x / (cellWidth() + lineWidth()), y / (cellHeight() + lineWidth()), true);
         }
         break;
     case WM_LBUTTONUP:
@@ -403,9 +425,18 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         selecting = false;
         return 0;
     case WM_SETFOCUS:
+        // The system has announced the grid; the reader goes on to the cursor's cell.
+        invalidateCell(cursorCol, cursorRow);
+        notifyCell(EVENT_OBJECT_FOCUS, cursorCol, cursorRow);
+        return 0;
     case WM_KILLFOCUS:
         invalidateCell(cursorCol, cursorRow);
         return 0;
+    case WM_GETOBJECT:
+        return accessibleObject(wParam, lParam);
+    case WM_DESTROY:
+        releaseAccessible();
+        break;
     case WM_NOTIFY: {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
         if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && columns > 0) {

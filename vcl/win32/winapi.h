@@ -66,3 +66,11 @@ Result Guarded(Result fallback, Body &&body) noexcept
         return fallback;
     }
 }
+
+// The layout's lengths are pixels at 96 per inch, which windows scale by
+// their monitor's DPI. The DPI functions came with Windows 10 1607 and are
+// looked up at run time; without them a window has the screen's DPI.
+constexpr UINT DesignDpi = 96;
+UINT DpiOf(HWND window);
+BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi);
+int SystemMetricForDpi(int index, UINT dpi);

@@ -1,0 +1,429 @@
+// The seat grid for screen readers: an IAccessible of its own, a table with a
+// cell per normal cell of the grid, each named by the grid's cell hints. The
+// rest (the window's parent, its focus state, its frame) comes from the
+// standard object Windows makes for any window.
+#include "vcl/win32/winapi.h"
+
+#include "vcl/win32/controls.h"
+
+#include <oleacc.h>
+
+#include <new>
+
+namespace {
+
+// A BSTR of a text; null for an empty one, which callers take as "none".
+BSTR bstrOf(const UnicodeString &text)
+{
+    return text.IsEmpty() ? nullptr : SysAllocStringLen(Wide(text), UINT(text.Length()));
+}
+
+void setChild(VARIANT *result, LONG child)
+{
+    VariantInit(result);
+    result->vt = VT_I4;
+    result->lVal = child;
+}
+
+} // namespace
+
+class TGridAccessible final : public IAccessible
+{
+public:
+    explicit TGridAccessible(TStringGrid *grid) : grid(grid)
+    {
+        CreateStdAccessibleObject(grid->Handle(), OBJID_CLIENT, IID_IAccessible,
+                                  reinterpret_cast<void **>(&standard));
+    }
+
+    // The grid goes: whoever still holds the object is told so from then on.
+    void Disconnect()
+    {
+        grid = nullptr;
+        if (standard) {
+            standard->Release();
+            standard = nullptr;
+        }
+    }
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+            *object = static_cast<IAccessible *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&references);
+        if (left == 0) {
+            Disconnect();
+            delete this;
+        }
+        return ULONG(left);
+    }
+
+    // IDispatch: screen readers call IAccessible directly; there is no type library.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *,
+                                     UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        if (!parent)
+            return E_POINTER;
+        *parent = nullptr;
+        return standard ? standard->get_accParent(parent) : CO_E_OBJNOTCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        if (!grid)
+            return CO_E_OBJNOTCONNECTED;
+        *count = grid->seatCount();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        // The cells are simple elements of the table, not objects of their own.
+        return cell(child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
+    {
+        if (!name)
+            return E_POINTER;
+        *name = nullptr;
+        if (isSelf(child))
+            return standard ? standard->get_accName(child, name) : CO_E_OBJNOTCONNECTED;
+        const auto at = cell(child);
+        if (!at)
+            return E_INVALIDARG;
+        const TCellHints *hints = grid->hintsAt(at->first, at->second);
+        *name = hints ? bstrOf(hints->AccessibleText) : nullptr;
+        return *name ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override
+    {
+        if (!value)
+            return E_POINTER;
+        *value = nullptr;
+        if (isSelf(child))
+            return standard ? standard->get_accValue(child, value) : CO_E_OBJNOTCONNECTED;
+        return cell(child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override
+    {
+        if (!description)
+            return E_POINTER;
+        *description = nullptr;
+        if (isSelf(child))
+            return standard ? standard->get_accDescription(child, description) : CO_E_OBJNOTCONNECTED;
+        const auto at = cell(child);
+        if (!at)
+            return E_INVALIDARG;
+        // What the tooltip says: the seat with its price.
+        const TCellHints *hints = grid->hintsAt(at->first, at->second);
+        *description = hints ? bstrOf(hints->ToolTip) : nullptr;
+        return *description ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
+    {
+        if (!role)
+            return E_POINTER;
+        VariantInit(role);
+        if (!grid)
+            return CO_E_OBJNOTCONNECTED;
+        if (!isSelf(child) && !cell(child))
+            return E_INVALIDARG;
+        role->vt = VT_I4;
+        role->lVal = isSelf(child) ? ROLE_SYSTEM_TABLE : ROLE_SYSTEM_CELL;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override
+    {
+        if (!state)
+            return E_POINTER;
+        VariantInit(state);
+        if (isSelf(child))
+            return standard ? standard->get_accState(child, state) : CO_E_OBJNOTCONNECTED;
+        const auto at = cell(child);
+        if (!at)
+            return E_INVALIDARG;
+        LONG flags = STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+        const bool cursor = at->first == grid->cursorCol && at->second == grid->cursorRow;
+        if (cursor && GetFocus() == grid->Handle())
+            flags |= STATE_SYSTEM_FOCUSED;
+        if (const std::optional<TGridRect> range = grid->Selection(); range && at->first >= range->Left
+            && at->first <= range->Right && at->second >= range->Top && at->second <= range->Bottom)
+            flags |= STATE_SYSTEM_SELECTED;
+        state->vt = VT_I4;
+        state->lVal = flags;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override
+    {
+        if (!help)
+            return E_POINTER;
+        *help = nullptr;
+        return isSelf(child) || cell(child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, LONG *topic) override
+    {
+        if (file)
+            *file = nullptr;
+        if (topic)
+            *topic = 0;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override
+    {
+        if (!shortcut)
+            return E_POINTER;
+        *shortcut = nullptr;
+        if (isSelf(child))
+            return standard ? standard->get_accKeyboardShortcut(child, shortcut) : CO_E_OBJNOTCONNECTED;
+        return cell(child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
+    {
+        if (!focus)
+            return E_POINTER;
+        VariantInit(focus);
+        if (!grid)
+            return CO_E_OBJNOTCONNECTED;
+        if (GetFocus() != grid->Handle())
+            return S_FALSE;
+        setChild(focus, grid->seatId(grid->cursorCol, grid->cursorRow));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
+    {
+        if (!selection)
+            return E_POINTER;
+        VariantInit(selection);
+        if (!grid)
+            return CO_E_OBJNOTCONNECTED;
+        // The cursor's cell stands for the range it is in.
+        if (!grid->Selection())
+            return S_FALSE;
+        setChild(selection, grid->seatId(grid->cursorCol, grid->cursorRow));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
+    {
+        if (!action)
+            return E_POINTER;
+        *action = nullptr;
+        return isSelf(child) || cell(child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override
+    {
+        const auto at = cell(child);
+        if (!at)
+            return grid ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
+        if (flags & ~(SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION))
+            return E_INVALIDARG;
+        if (flags & SELFLAG_TAKEFOCUS)
+            SetFocus(grid->Handle());
+        if (flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION))
+            grid->moveCursor(at->first, at->second, false);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG *left, LONG *top, LONG *width, LONG *height, VARIANT child) override
+    {
+        if (!left || !top || !width || !height)
+            return E_POINTER;
+        *left = *top = *width = *height = 0;
+        if (isSelf(child))
+            return standard ? standard->accLocation(left, top, width, height, child) : CO_E_OBJNOTCONNECTED;
+        const auto at = cell(child);
+        if (!at)
+            return E_INVALIDARG;
+        const TRect bounds = grid->CellRect(at->first, at->second);
+        POINT origin{bounds.Left, bounds.Top};
+        ClientToScreen(grid->Handle(), &origin);
+        *left = origin.x;
+        *top = origin.y;
+        *width = bounds.Width;
+        *height = bounds.Height;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT *end) override
+    {
+        if (!end)
+            return E_POINTER;
+        VariantInit(end);
+        if (!grid)
+            return CO_E_OBJNOTCONNECTED;
+        const int firstCol = TStringGrid::FixedCols;
+        const int firstRow = TStringGrid::FixedRows;
+        const int lastCol = grid->columns - 1;
+        const int lastRow = grid->rows - 1;
+        if (isSelf(start)) {
+            if (grid->seatCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
+                setChild(end, grid->seatId(firstCol, firstRow));
+                return S_OK;
+            }
+            if (grid->seatCount() > 0 && direction == NAVDIR_LASTCHILD) {
+                setChild(end, grid->seatId(lastCol, lastRow));
+                return S_OK;
+            }
+            // Siblings of the grid in its window are the standard object's business.
+            return standard ? standard->accNavigate(direction, start, end) : CO_E_OBJNOTCONNECTED;
+        }
+        const auto at = cell(start);
+        if (!at)
+            return E_INVALIDARG;
+        auto [column, row] = *at;
+        switch (direction) {
+        case NAVDIR_LEFT: --column; break;
+        case NAVDIR_RIGHT: ++column; break;
+        case NAVDIR_UP: --row; break;
+        case NAVDIR_DOWN: ++row; break;
+        case NAVDIR_NEXT:
+            if (++column > lastCol) {
+                column = firstCol;
+                ++row;
+            }
+            break;
+        case NAVDIR_PREVIOUS:
+            if (--column < firstCol) {
+                column = lastCol;
+                --row;
+            }
+            break;
+        case NAVDIR_FIRSTCHILD:
+        case NAVDIR_LASTCHILD:
+            return S_FALSE; // a cell has no children
+        default:
+            return E_INVALIDARG;
+        }
+        if (column < firstCol || column > lastCol || row < firstRow || row > lastRow)
+            return S_FALSE;
+        setChild(end, grid->seatId(column, row));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT *found) override
+    {
+        if (!found)
+            return E_POINTER;
+        VariantInit(found);
+        if (!grid)
+            return CO_E_OBJNOTCONNECTED;
+        POINT at{x, y};
+        ScreenToClient(grid->Handle(), &at);
+        RECT client;
+        GetClientRect(grid->Handle(), &client);
+        if (!PtInRect(&client, at))
+            return S_FALSE;
+        // A cell's line counts as the cell, as it does for the mouse.
+        const auto hit = grid->cellAt(at.x, at.y);
+        const bool seat = hit && hit->first >= TStringGrid::FixedCols && hit->second >= TStringGrid::FixedRows;
+        setChild(found, seat ? grid->seatId(hit->first, hit->second) : CHILDID_SELF);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        return isSelf(child) || cell(child) ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+    ~TGridAccessible() = default;
+
+    static bool isSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+    // The (column, row) of a child id; none for the table itself, a wrong id or a grid that is gone.
+    std::optional<std::pair<int, int>> cell(const VARIANT &child) const
+    {
+        if (!grid || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
+            return std::nullopt;
+        return grid->seatOf(child.lVal);
+    }
+
+    LONG references = 1;
+    TStringGrid *grid;
+    IAccessible *standard = nullptr;
+};
+
+// ---- the grid's side ----
+
+int TStringGrid::seatCount() const
+{
+    if (columns <= FixedCols || rows <= FixedRows)
+        return 0;
+    return (columns - FixedCols) * (rows - FixedRows);
+}
+
+// Seats are numbered from 1 in reading order: row by row, left to right.
+long TStringGrid::seatId(int column, int row) const
+{
+    return long(row - FixedRows) * (columns - FixedCols) + (column - FixedCols) + 1;
+}
+
+std::optional<std::pair<int, int>> TStringGrid::seatOf(long id) const
+{
+    if (id < 1 || id > seatCount())
+        return std::nullopt;
+    const int perRow = columns - FixedCols;
+    return std::pair{int((id - 1) % perRow) + FixedCols, int((id - 1) / perRow) + FixedRows};
+}
+
+LRESULT TStringGrid::accessibleObject(WPARAM wParam, LPARAM lParam)
+{
+    // Only the client area is ours; the frame and the rest are the system's.
+    if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT))
+        return DefaultHandler(WM_GETOBJECT, wParam, lParam);
+    if (!accessible) {
+        accessible = new (std::nothrow) TGridAccessible(this);
+        if (!accessible)
+            return DefaultHandler(WM_GETOBJECT, wParam, lParam);
+    }
+    return LresultFromObject(IID_IAccessible, wParam, accessible);
+}
+
+void TStringGrid::releaseAccessible()
+{
+    if (accessible) {
+        accessible->Disconnect();
+        accessible->Release();
+        accessible = nullptr;
+    }
+}
+
+// Screen readers hear of it through the events of the table's cells.
+void TStringGrid::notifyCell(DWORD event, int column, int row) const
+{
+    if (Handle() && column >= FixedCols && row >= FixedRows && inside(column, row))
+        NotifyWinEvent(event, Handle(), OBJID_CLIENT, seatId(column, row));
+}

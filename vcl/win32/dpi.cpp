@@ -1,0 +1,45 @@
+#include "vcl/win32/winapi.h"
+
+namespace {
+
+template <class Function>
+Function *user32(const char *name)
+{
+    return reinterpret_cast<Function *>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT screenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? UINT(dpi) : DesignDpi;
+}
+
+} // namespace
+
+UINT DpiOf(HWND window)
+{
+    using GetDpiForWindowFunction = UINT WINAPI(HWND);
+    static auto *const getDpiForWindow = user32<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (getDpiForWindow && window)
+        if (const UINT dpi = getDpiForWindow(window))
+            return dpi;
+    return screenDpi();
+}
+
+BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi)
+{
+    using AdjustFunction = BOOL WINAPI(RECT *, DWORD, BOOL, DWORD, UINT);
+    static auto *const adjust = user32<AdjustFunction>("AdjustWindowRectExForDpi");
+    return adjust ? adjust(frame, style, FALSE, exStyle, dpi) : AdjustWindowRectEx(frame, style, FALSE, exStyle);
+}
+
+int SystemMetricForDpi(int index, UINT dpi)
+{
+    using MetricFunction = int WINAPI(int, UINT);
+    static auto *const metric = user32<MetricFunction>("GetSystemMetricsForDpi");
+    return metric ? metric(index, dpi) : GetSystemMetrics(index);
+}
