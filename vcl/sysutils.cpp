@@ -115,6 +115,17 @@ AnsiString::operator UnicodeString() const
     return UnicodeString(Utf8ToUtf16(bytes));
 }
 
+void CallGuarded(const std::function<void()> &handler, const std::function<void(const Exception &)> &report)
+{
+    try {
+        handler();
+    } catch (const Exception &exception) {
+        report(exception);
+    } catch (...) {
+        report(Exception(UnicodeString()));
+    }
+}
+
 namespace {
 
 bool isX(char16_t c)

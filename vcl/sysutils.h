@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,11 @@ class EConvertError : public Exception
 public:
     using Exception::Exception;
 };
+
+// Runs handler; whatever it throws reaches report as an Exception: itself if
+// it is one, otherwise a new Exception with an empty message. The one guard
+// of every backend, so that nothing unwinds through a window system's frames.
+void CallGuarded(const std::function<void()> &handler, const std::function<void(const Exception &)> &report);
 
 // Spaces, an optional sign, then decimal digits to the end of the text, or
 // hexadecimal digits after "$", "x" or "0x". Anything else throws EConvertError.

@@ -91,14 +91,7 @@ void TApplication::ShowException(const Exception *exception)
 
 void TApplication::Guard(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const Exception &exception) {
-        ShowException(&exception);
-    } catch (...) {
-        const Exception replacement{UnicodeString()};
-        ShowException(&replacement);
-    }
+    CallGuarded(handler, [this](const Exception &exception) { ShowException(&exception); });
 }
 
 void TApplication::adopt(TForm *form)
