@@ -1,4 +1,5 @@
 #include "vcl/formclass.h"
+#include "vcl/formlayout.h"
 
 #include <typeindex>
 #include <unordered_map>
@@ -23,4 +24,16 @@ const TFormClassInfo *FindFormClass(const std::type_info &formClass)
 {
     const auto found = registry().find(std::type_index(formClass));
     return found == registry().end() ? nullptr : &found->second;
+}
+
+const TFormLayout &StoredLayout(const std::type_info &formClass)
+{
+    static std::unordered_map<std::type_index, TFormLayout> read;
+    const auto found = read.find(formClass);
+    if (found != read.end())
+        return found->second;
+    const TFormClassInfo *info = FindFormClass(formClass);
+    if (!info)
+        throw Exception(UnicodeString("Zur Formularklasse ") + formClass.name() + " gibt es kein Fensterlayout");
+    return read.emplace(formClass, ParseFormLayout(info->Layout)).first->second;
 }

@@ -21,6 +21,11 @@ void RegisterFormClass(const std::type_info &formClass, const TFormClassInfo &in
 // Null for a class without a stored layout.
 const TFormClassInfo *FindFormClass(const std::type_info &formClass);
 
+struct TFormLayout;
+// The stored layout of a form class, read once however many forms of it are
+// made. Throws Exception for a class without one.
+const TFormLayout &StoredLayout(const std::type_info &formClass);
+
 template <class Form>
 struct TFormClass
 {

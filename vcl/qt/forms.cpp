@@ -17,8 +17,6 @@
 #include <QTranslator>
 
 #include <algorithm>
-#include <typeindex>
-#include <unordered_map>
 
 TApplication *Application = nullptr;
 
@@ -120,19 +118,6 @@ TForm::~TForm()
 
 namespace {
 
-// Each class's layout is read once, however many forms of it are made.
-const TFormLayout &layoutOf(const std::type_info &formClass)
-{
-    static std::unordered_map<std::type_index, TFormLayout> read;
-    const auto found = read.find(formClass);
-    if (found != read.end())
-        return found->second;
-    const TFormClassInfo *info = FindFormClass(formClass);
-    if (!info)
-        throw Exception(UnicodeString("Zur Formularklasse ") + formClass.name() + " gibt es kein Fensterlayout");
-    return read.emplace(formClass, ParseFormLayout(info->Layout)).first->second;
-}
-
 using Clicks = std::vector<std::pair<TButton *, std::string>>;
 
 // Makes the controls below parentLayout and notes the handler each button names.
@@ -166,7 +151,7 @@ void linkBuddies(const TLayoutControl &parentLayout, TForm *form)
 
 void TForm::LoadLayout(const std::type_info &formClass, void *object)
 {
-    const TFormLayout &layout = layoutOf(formClass);
+    const TFormLayout &layout = StoredLayout(formClass);
     const TLayoutControl &form = layout.Form;
     setObjectName(QString::fromStdString(form.Name));
     if (const TLayoutProperty *geometry = form.Property("geometry"))

@@ -9,8 +9,6 @@
 #include <exception>
 #include <limits>
 #include <set>
-#include <typeindex>
-#include <unordered_map>
 
 TApplication *Application = nullptr;
 
@@ -403,19 +401,6 @@ void TForm::FontDeleter::operator()(HFONT font) const
 
 namespace {
 
-// Each class's layout is read once, however many forms of it are made.
-const TFormLayout &layoutOf(const std::type_info &formClass)
-{
-    static std::unordered_map<std::type_index, TFormLayout> read;
-    const auto found = read.find(formClass);
-    if (found != read.end())
-        return found->second;
-    const TFormClassInfo *info = FindFormClass(formClass);
-    if (!info)
-        throw Exception(UnicodeString("Zur Formularklasse ") + formClass.name() + " gibt es kein Fensterlayout");
-    return read.emplace(formClass, ParseFormLayout(info->Layout)).first->second;
-}
-
 std::wstring widen(const std::string &utf8)
 {
     const UnicodeString text(utf8.c_str());
@@ -474,7 +459,7 @@ void createControls(const TLayoutControl &parentLayout, TControl *parent, TForm 
 
 void TForm::LoadLayout(const std::type_info &formClass, void *object)
 {
-    const TFormLayout &layout = layoutOf(formClass);
+    const TFormLayout &layout = StoredLayout(formClass);
     const TLayoutControl &form = layout.Form;
     SetName(form.Name);
 
