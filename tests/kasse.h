@@ -42,10 +42,6 @@ inline QString storniertFuer(int preis)
     return QString::fromUtf8(preis == 30 ? texte::storniert30 : preis == 20 ? texte::storniert20 : texte::storniert10);
 }
 
-inline QString gridCells(TStringGrid *grid, int ACol, int ARow)
-{
-    return qs(grid->Cells(ACol, ARow));
-}
 
 // Failures print the layer's strings as text.
 inline char *toString(const UnicodeString &text)
