@@ -3,6 +3,10 @@
 #include <QAccessible>
 #include <QMenu>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 class TestDesktop : public QObject
 {
     Q_OBJECT
@@ -12,6 +16,10 @@ private slots:
     void fieldsAndGroupsAreNamed();
     void seatCellsSayWhatTheyAre_data();
     void seatCellsSayWhatTheyAre();
+    void seatTableHasNoHeaders();
+    void windowIsAFrame();
+    void textAtTheEndOfAField_data();
+    void textAtTheEndOfAField();
     void seatTooltips();
     void priceZonesAreTinted();
     void soldSeatsStandOutInEveryScheme_data();
@@ -84,14 +92,119 @@ void TestDesktop::seatCellsSayWhatTheyAre()
 
     QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(kasse.form->StringGrid1);
     QVERIFY(grid && grid->tableInterface());
-    QAccessibleInterface *cell = grid->tableInterface()->cellAt(reihe, platz);
+    // The table holds the seats alone: its row and column numbers are the hall's.
+    QAccessibleInterface *cell = grid->tableInterface()->cellAt(reihe - 1, platz - 1);
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), text);
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), reihe - 1);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), platz - 1);
+    QCOMPARE(grid->indexOfChild(cell), (reihe - 1) * 10 + platz - 1);
+    QCOMPARE(grid->child((reihe - 1) * 10 + platz - 1), cell);
     QCOMPARE(qs(kasse.form->StringGrid1->Cells(platz, reihe)), verkauft ? "X" : "");
+}
 
-    // Fixed cells stay empty and say nothing.
-    QCOMPARE(grid->tableInterface()->cellAt(0, platz)->text(QAccessible::Name), "");
-    QCOMPARE(grid->tableInterface()->cellAt(reihe, 0)->text(QAccessible::Name), "");
+// The fixed row and column are grey and empty: a reader hears no header and
+// no number of Qt's own for them.
+void TestDesktop::seatTableHasNoHeaders()
+{
+    Kasse kasse;
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(kasse.form->StringGrid1);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QCOMPARE(table->rowCount(), 18);
+    QCOMPARE(table->columnCount(), 10);
+    QCOMPARE(grid->childCount(), 180);
+    QVERIFY(!table->cellAt(18, 0) && !table->cellAt(0, 10));
+    for (const auto &[row, column] : {std::pair{0, 0}, {2, 3}, {17, 9}}) {
+        QAccessibleTableCellInterface *cell = table->cellAt(row, column)->tableCellInterface();
+        QVERIFY(cell->rowHeaderCells().isEmpty());
+        QVERIFY(cell->columnHeaderCells().isEmpty());
+        QCOMPARE(table->rowDescription(row), "");
+        QCOMPARE(table->columnDescription(column), "");
+    }
+}
+
+void TestDesktop::windowIsAFrame()
+{
+    Kasse kasse;
+    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->text(QAccessible::Name), "Kulissenhof");
+}
+
+void TestDesktop::textAtTheEndOfAField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("expected");
+
+    const std::pair<const char *, QAccessible::TextBoundaryType> boundaries[] = {
+        {"character", QAccessible::CharBoundary},
+        {"word", QAccessible::WordBoundary},
+        {"sentence", QAccessible::SentenceBoundary},
+        {"line", QAccessible::LineBoundary},
+    };
+    // The answer at the end is the item the end closes (none for a character);
+    // one before it, the item there; past the end, nothing.
+    const struct
+    {
+        const char *text;
+        const char *atEnd[4];
+        const char *beforeEnd[4];
+    } texts[] = {
+        {"12", {"", "12", "12", "12"}, {"2", "12", "12", "12"}},
+        {"Anna", {"", "Anna", "Anna", "Anna"}, {"a", "Anna", "Anna", "Anna"}},
+        {"Anna Schmidt", {"", "Schmidt", "Anna Schmidt", "Anna Schmidt"}, {"t", "Schmidt", "Anna Schmidt", "Anna Schmidt"}},
+        {"Anna. Ben", {"", "Ben", "Ben", "Anna. Ben"}, {"n", "Ben", "Ben", "Anna. Ben"}},
+        {"Anna ", {"", " ", "Anna ", "Anna "}, {" ", " ", "Anna ", "Anna "}},
+        {"J\u00FCrgen \U0001F3AD", {"", " \U0001F3AD", "J\u00FCrgen \U0001F3AD", "J\u00FCrgen \U0001F3AD"},
+         {"\U0001F3AD", " \U0001F3AD", "J\u00FCrgen \U0001F3AD", "J\u00FCrgen \U0001F3AD"}},
+    };
+    for (const auto &entry : texts) {
+        const QString text = QString::fromUtf8(entry.text);
+        for (int b = 0; b < 4; ++b) {
+            const auto [name, boundary] = boundaries[b];
+            QTest::addRow("%s, %s at the end", entry.text, name)
+                << text << int(boundary) << int(text.size()) << QString::fromUtf8(entry.atEnd[b]);
+            QTest::addRow("%s, %s past the end", entry.text, name)
+                << text << int(boundary) << int(text.size()) + 3 << QString();
+            QTest::addRow("%s, %s before the end", entry.text, name)
+                << text << int(boundary) << int(text.size()) - 1 << QString::fromUtf8(entry.beforeEnd[b]);
+        }
+    }
+    QTest::addRow("empty, word at the end") << QString() << int(QAccessible::WordBoundary) << 0 << QString();
+}
+
+// Qt 6.4 looped for ever when asked for the word or sentence at the end of a
+// line edit. A hang here fails the case instead of stalling the run.
+void TestDesktop::textAtTheEndOfAField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+    QFETCH(QString, expected);
+    Kasse kasse;
+    kasse.form->txtName->setText(text);
+    QAccessibleTextInterface *field = QAccessible::queryAccessibleInterface(kasse.form->txtName)->textInterface();
+    QVERIFY(field);
+
+    struct Answer
+    {
+        QString text;
+        int start = -1;
+        int end = -1;
+    };
+    auto asked = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answer = asked->get_future();
+    std::thread([field, boundary, offset, asked] {
+        Answer a;
+        a.text = field->textAtOffset(offset, QAccessible::TextBoundaryType(boundary), &a.start, &a.end);
+        asked->set_value(a);
+    }).detach();
+    if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        QFAIL("no answer within 5 seconds: the lookup loops");
+    const Answer a = answer.get();
+    QCOMPARE(a.text, expected);
+    QCOMPARE(a.text, text.mid(a.start, a.end - a.start));
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "vcl/qt/controls.h"
+#include "vcl/qt/accessible.h"
 #include "vcl/formlayout.h"
 #include "vcl/qt/qtstrings.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -43,6 +45,7 @@ void TLabel::SetCaption(const UnicodeString &caption)
 {
     setText(ToQString(caption));
     adjustSize();
+    Announce(this, text());
 }
 
 bool TLabel::event(QEvent *event)
@@ -366,6 +369,33 @@ void TStringGrid::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         cells->setColours(palette());
+}
+
+void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Past QTableView's own, whose event names the wrong cell.
+    QAbstractItemView::currentChanged(current, previous);
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface *seat = AccessibleSeat(this, current)) {
+        QAccessibleEvent event(seat, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface *seat = AccessibleSeat(this, selected.indexes().value(0))) {
+        QAccessibleEvent event(seat, QAccessible::SelectionAdd);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (QAccessibleInterface *seat = AccessibleSeat(this, deselected.indexes().value(0))) {
+        QAccessibleEvent event(seat, QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // The cursor starts on the first normal cell, without selecting it.

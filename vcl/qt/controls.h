@@ -32,6 +32,7 @@ class TLabel : public QLabel
 public:
     explicit TLabel(QWidget *parent = nullptr);
 
+    // A screen reader hears the new caption.
     void SetCaption(const UnicodeString &caption);
 
 protected:
@@ -109,6 +110,10 @@ protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // Screen readers hear of the cursor and the selection by seat, not by
+    // Qt's numbering that counts the fixed row and column.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     void placeCursor();

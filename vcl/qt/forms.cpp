@@ -1,4 +1,5 @@
 #include "vcl/qt/forms.h"
+#include "vcl/qt/accessible.h"
 #include "vcl/qt/controls.h"
 #include "vcl/qt/dialogs.h"
 #include "vcl/qt/qtstrings.h"
@@ -24,6 +25,7 @@ TApplication::TApplication()
     : title(TitleFromFileName(FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName())))
 {
     Application = this;
+    InstallAccessibility();
 }
 
 TApplication::~TApplication()

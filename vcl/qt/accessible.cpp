@@ -1,0 +1,515 @@
+#include "vcl/qt/accessible.h"
+#include "vcl/qt/controls.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QWindow>
+
+#include <map>
+
+namespace {
+
+// A form is a window of its own; Qt would give a plain widget the role of a filler.
+class TFormAccessible : public QAccessibleWidget
+{
+public:
+    explicit TFormAccessible(QWidget *form) : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
+// Qt's text interface for line edits, with one fault less: Qt 6.4 asked for
+// the word or sentence at the end of the text loops for ever.
+class TEditAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface
+{
+public:
+    explicit TEditAccessible(TEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    TEdit *edit() const { return static_cast<TEdit *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t == QAccessible::Value)
+            edit()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !edit()->isReadOnly();
+        state.readOnly = edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    // Text interface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(resolved(offset), boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(resolved(offset), boundaryType, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override
+    {
+        offset = resolved(offset);
+        const int length = characterCount();
+        if (offset < length)
+            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+        // Past the end there is nothing, as Qt answers for an offset outside the text.
+        if (offset > length) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        // At the end there is no character; a word, sentence, line or
+        // paragraph is the one the end closes, as at the last character.
+        if (boundaryType == QAccessible::CharBoundary || length == 0) {
+            *startOffset = *endOffset = length;
+            return QString();
+        }
+        return QAccessibleTextInterface::textAtOffset(length - 1, boundaryType, startOffset, endOffset);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString all = edit()->text();
+        if (offset < 0 || offset >= all.size())
+            return QRect();
+        // The cursor's place is the one position Qt tells; others are measured from it.
+        const QFontMetrics metrics(edit()->font());
+        const int cursor = edit()->cursorPosition();
+        const QRect cursorRect = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = cursorRect.center().x() + metrics.horizontalAdvance(all.left(offset))
+            - metrics.horizontalAdvance(all.left(cursor));
+        const QRect rect(x, cursorRect.top(), metrics.horizontalAdvance(all.mid(offset, 1)), cursorRect.height());
+        return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+    // Editable text interface
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        edit()->setText(edit()->text().insert(offset, text));
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    // -1 stands for the end and -2 for the cursor, as assistive clients send them.
+    int resolved(int offset) const
+    {
+        if (offset == -1)
+            return characterCount();
+        if (offset == -2)
+            return cursorPosition();
+        return offset;
+    }
+};
+
+class TGridAccessible;
+
+// A normal cell of the grid: a seat. Row and column count from the first normal cell.
+class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+{
+public:
+    TGridCellAccessible(TStringGrid *grid, int row, int column) : grid(grid), row(row), column(column) {}
+
+    bool isValid() const override
+    {
+        return grid && row >= 0 && column >= 0 && row + TStringGrid::FixedRows < grid->RowCount()
+            && column + TStringGrid::FixedCols < grid->ColCount();
+    }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return grid ? grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(grid); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || t != QAccessible::Name)
+            return QString();
+        const QString spoken = index().data(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? index().data(Qt::DisplayRole).toString() : spoken;
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect inView = grid->visualRect(index());
+        return QRect(grid->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = isSelected();
+        state.focused = grid->hasFocus() && grid->currentIndex() == index();
+        state.disabled = !grid->isEnabled();
+        state.invisible = !grid->isVisible() || !grid->viewport()->rect().intersects(grid->visualRect(index()));
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this)
+                                                       : nullptr;
+    }
+
+    // Table cell interface. The fixed row and column hold nothing: no headers.
+    bool isSelected() const override
+    {
+        return isValid() && grid->selectionModel()->isSelected(index());
+    }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column; }
+    int rowIndex() const override { return row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+private:
+    QModelIndex index() const
+    {
+        return grid->model()->index(row + TStringGrid::FixedRows, column + TStringGrid::FixedCols);
+    }
+
+    QPointer<TStringGrid> grid;
+    int row;
+    int column;
+};
+
+// The grid as a table of its seats, as the Windows grid shows it: the fixed
+// row and column are neither cells nor headers, so a reader's row and column
+// numbers are the hall's rows and seats.
+class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit TGridAccessible(TStringGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    ~TGridAccessible() override { forgetCells(); }
+
+    TStringGrid *grid() const { return static_cast<TStringGrid *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Its group's caption names the group already; Qt would name the grid after it too.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return grid()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return rowCount() * columnCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int columns = columnCount();
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return cellAt(index / columns, index % columns);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (const auto &[place, id] : cells)
+            if (QAccessible::accessibleInterface(id) == child)
+                return place.first * columnCount() + place.second;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex at = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
+        if (!at.isValid() || at.row() < TStringGrid::FixedRows || at.column() < TStringGrid::FixedCols)
+            return nullptr;
+        return cellAt(at.row() - TStringGrid::FixedRows, at.column() - TStringGrid::FixedCols);
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = grid()->currentIndex();
+        if (!grid()->hasFocus() || !current.isValid())
+            return nullptr;
+        return cellAt(current.row() - TStringGrid::FixedRows, current.column() - TStringGrid::FixedCols);
+    }
+
+    // Table interface
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+            return nullptr;
+        const auto found = cells.find({row, column});
+        if (found != cells.end())
+            return QAccessible::accessibleInterface(found->second);
+        auto *cell = new TGridCellAccessible(grid(), row, column);
+        cells[{row, column}] = QAccessible::registerAccessibleInterface(cell);
+        return cell;
+    }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int columnCount() const override { return qMax(0, grid()->ColCount() - TStringGrid::FixedCols); }
+    int rowCount() const override { return qMax(0, grid()->RowCount() - TStringGrid::FixedRows); }
+
+    int selectedCellCount() const override { return int(selectedSeats().size()); }
+    int selectedColumnCount() const override { return int(selectedColumns().size()); }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> selected;
+        for (const QModelIndex &index : selectedSeats())
+            selected << cellAt(index.row() - TStringGrid::FixedRows, index.column() - TStringGrid::FixedCols);
+        return selected;
+    }
+    QList<int> selectedColumns() const override
+    {
+        QList<int> selected;
+        for (int column = 0; column < columnCount(); ++column)
+            if (isColumnSelected(column))
+                selected << column;
+        return selected;
+    }
+    QList<int> selectedRows() const override
+    {
+        QList<int> selected;
+        for (int row = 0; row < rowCount(); ++row)
+            if (isRowSelected(row))
+                selected << row;
+        return selected;
+    }
+    bool isColumnSelected(int column) const override
+    {
+        for (int row = 0; row < rowCount(); ++row)
+            if (!selected(row, column))
+                return false;
+        return rowCount() > 0;
+    }
+    bool isRowSelected(int row) const override
+    {
+        for (int column = 0; column < columnCount(); ++column)
+            if (!selected(row, column))
+                return false;
+        return columnCount() > 0;
+    }
+    // Whole rows or columns of seats are not selected from outside.
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+
+    void modelChange(QAccessibleTableModelChangeEvent *event) override
+    {
+        if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+            forgetCells();
+    }
+
+private:
+    bool selected(int row, int column) const
+    {
+        return grid()->selectionModel()->isSelected(
+            grid()->model()->index(row + TStringGrid::FixedRows, column + TStringGrid::FixedCols));
+    }
+    QModelIndexList selectedSeats() const
+    {
+        QModelIndexList seats;
+        for (const QModelIndex &index : grid()->selectionModel()->selectedIndexes())
+            if (index.row() >= TStringGrid::FixedRows && index.column() >= TStringGrid::FixedCols)
+                seats << index;
+        return seats;
+    }
+    void forgetCells()
+    {
+        for (const auto &[place, id] : cells)
+            QAccessible::deleteAccessibleInterface(id);
+        cells.clear();
+    }
+
+    mutable std::map<std::pair<int, int>, QAccessible::Id> cells;
+};
+
+// What a control announces, as an object of its own beside it: Orca 43
+// speaks a notification that shows, wherever the focus is, but not a
+// changed name or description (Qt 6.4 sends those without their text).
+class TAnnouncement : public QAccessibleInterface
+{
+public:
+    explicit TAnnouncement(QWidget *owner) : owner(owner) {}
+
+    bool isValid() const override { return owner; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return owner ? owner->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(owner); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? message : QString(); }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        return owner ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invalid = !owner;
+        return state;
+    }
+
+    QString message;
+
+private:
+    QPointer<QWidget> owner;
+};
+
+QAccessibleInterface *announcementOf(QWidget *owner)
+{
+    static std::map<QWidget *, QAccessible::Id> announcements;
+    const auto found = announcements.find(owner);
+    if (found != announcements.end())
+        return QAccessible::accessibleInterface(found->second);
+    auto *announcement = new TAnnouncement(owner);
+    announcements[owner] = QAccessible::registerAccessibleInterface(announcement);
+    QObject::connect(owner, &QObject::destroyed, [owner] {
+        const auto gone = announcements.find(owner);
+        if (gone == announcements.end())
+            return;
+        QAccessible::deleteAccessibleInterface(gone->second);
+        announcements.erase(gone);
+    });
+    return announcement;
+}
+
+QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm"))
+        if (auto *form = qobject_cast<TForm *>(object))
+            return new TFormAccessible(form);
+    if (className == QLatin1String("TEdit"))
+        if (auto *edit = qobject_cast<TEdit *>(object))
+            return new TEditAccessible(edit);
+    if (className == QLatin1String("TStringGrid"))
+        if (auto *grid = qobject_cast<TStringGrid *>(object))
+            return new TGridAccessible(grid);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibility()
+{
+    QAccessible::installFactory(layerAccessible);
+}
+
+void Announce(QWidget *from, const QString &text)
+{
+    if (!QAccessible::isActive() || !from || text.isEmpty())
+        return;
+    QAccessibleInterface *announcement = announcementOf(from);
+    static_cast<TAnnouncement *>(announcement)->message = text;
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+// The grid's seats as the table above numbers them.
+QAccessibleInterface *AccessibleSeat(TStringGrid *grid, const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols)
+        return nullptr;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    if (!table || !table->tableInterface())
+        return nullptr;
+    return table->tableInterface()->cellAt(index.row() - TStringGrid::FixedRows,
+                                           index.column() - TStringGrid::FixedCols);
+}

@@ -1,0 +1,18 @@
+// What screen readers see of the layer's forms and controls, beyond Qt's own.
+#pragma once
+
+class QAccessibleInterface;
+class QModelIndex;
+class QString;
+class QWidget;
+class TStringGrid;
+
+// Makes the layer's own accessible interfaces known to Qt: forms as frames,
+// entry fields, and the grid as a table of its normal cells.
+void InstallAccessibility();
+
+// Tells a screen reader a text that from now shows, without moving the focus.
+void Announce(QWidget *from, const QString &text);
+
+// The seat at a cell of the grid's model, as readers see it; null for a fixed cell.
+QAccessibleInterface *AccessibleSeat(TStringGrid *grid, const QModelIndex &index);
