@@ -13,7 +13,7 @@ packages=(
     # headless runs, screenshots and the X smoke test; the box office on a Wayland compositor
     xvfb xauth x11-utils xdotool imagemagick bc weston
     # the screen-reader test: a private session bus, the AT-SPI registry and its Python client
-    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources

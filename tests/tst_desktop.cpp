@@ -18,6 +18,9 @@ private slots:
     void seatCellsSayWhatTheyAre();
     void seatTableHasNoHeaders();
     void windowIsAFrame();
+    void readerFollowsTheCursor_data();
+    void readerFollowsTheCursor();
+    void takingsAreAnnounced();
     void textAtTheEndOfAField_data();
     void textAtTheEndOfAField();
     void seatTooltips();
@@ -128,6 +131,101 @@ void TestDesktop::windowIsAFrame()
     Kasse kasse;
     QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->role(), QAccessible::Window);
     QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->text(QAccessible::Name), "Kulissenhof");
+}
+
+namespace {
+
+// What the layer tells screen readers while it lives: event type and the name
+// of the object it concerns.
+class HeardEvents
+{
+public:
+    HeardEvents()
+    {
+        current = this;
+        previous = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *about = event->accessibleInterface();
+            current->heard.append({event->type(), about ? about->role() : QAccessible::NoRole,
+                                   about ? about->text(QAccessible::Name) : QString()});
+        });
+    }
+    ~HeardEvents()
+    {
+        QAccessible::installUpdateHandler(previous);
+        current = nullptr;
+    }
+    struct Event
+    {
+        QAccessible::Event type;
+        QAccessible::Role role;
+        QString name;
+    };
+    QStringList names(QAccessible::Event type, QAccessible::Role role) const
+    {
+        QStringList found;
+        for (const Event &event : heard)
+            if (event.type == type && event.role == role)
+                found << event.name;
+        return found;
+    }
+
+    QList<Event> heard;
+
+private:
+    static inline HeardEvents *current = nullptr;
+    QAccessible::UpdateHandler previous = nullptr;
+};
+
+} // namespace
+
+void TestDesktop::readerFollowsTheCursor_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("seat");
+
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << "Reihe 2, Platz 1, frei";
+    QTest::newRow("right") << QList<int>{Qt::Key_Right} << "Reihe 1, Platz 2, frei";
+    QTest::newRow("to row 3, seat 4")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
+        << "Reihe 3, Platz 4, frei";
+    QTest::newRow("last seat") << QList<int>{Qt::Key_End, Qt::Key_PageDown} << "Reihe 18, Platz 10, frei";
+}
+
+// The cell a focus event names is the one the cursor is on.
+void TestDesktop::readerFollowsTheCursor()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, seat);
+    if (QGuiApplication::platformName() == "offscreen")
+        QSKIP("Qt sends accessibility events only through a bridge: tst_desktop_atspi runs this");
+    QTRY_VERIFY(QAccessible::isActive());
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    grid->setFocus();
+    HeardEvents events;
+    for (int key : keys)
+        QTest::keyClick(grid, Qt::Key(key));
+    const QStringList focused = events.names(QAccessible::Focus, QAccessible::Cell);
+    QVERIFY(!focused.isEmpty());
+    QCOMPARE(focused.last(), seat);
+}
+
+// The takings reach a screen reader as a notification, without a box and
+// wherever the focus is.
+void TestDesktop::takingsAreAnnounced()
+{
+    if (QGuiApplication::platformName() == "offscreen")
+        QSKIP("Qt sends accessibility events only through a bridge: tst_desktop_atspi runs this");
+    QTRY_VERIFY(QAccessible::isActive());
+    Kasse kasse;
+    kasse.verkaufen("3", "4", "Anna");
+    HeardEvents events;
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 30 EUR");
+    QCOMPARE(events.names(QAccessible::ObjectShow, QAccessible::Notification),
+             QStringList{"Gesamteinnahmen: 30 EUR"});
+    kasse.form->Edit1->setFocus();
+    QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 30 EUR");
+    QCOMPARE(events.names(QAccessible::ObjectShow, QAccessible::Notification).size(), 2);
 }
 
 void TestDesktop::textAtTheEndOfAField_data()
