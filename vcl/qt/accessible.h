@@ -11,7 +11,7 @@ class TStringGrid;
 // entry fields, and the grid as a table of its normal cells.
 void InstallAccessibility();
 
-// Tells a screen reader a text that from now shows, without moving the focus.
+// Tells screen readers a text that from now shows, wherever the focus is.
 void Announce(QWidget *from, const QString &text);
 
 // The seat at a cell of the grid's model, as readers see it; null for a fixed cell.
