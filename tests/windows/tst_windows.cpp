@@ -495,6 +495,78 @@ TEST_CASE("the question has no owner: the window takes a sale while it is open")
     CHECK(gesamteinnahmen == 0);
 }
 
+// A posted BM_CLICK (automation, voice control) reaches a button while a box
+// keeps its window disabled: it must do what the mouse can do then, nothing.
+// While only the question is open, commands run.
+TEST_CASE("no command runs inside a modal box, however its click comes")
+{
+    SUBCASE("a burst of posted clicks sells the seat once")
+    {
+        Kasse kasse;
+        Kasse::enter(kasse.form->Edit1, "2");
+        Kasse::enter(kasse.form->Edit2, "3");
+        Kasse::enter(kasse.form->txtName, "Anna");
+        for (int i = 0; i < 49; ++i)
+            PostMessageW(kasse.form->cmdPlatzVerkaufen->Handle(), BM_CLICK, 0, 0);
+        Kasse::click(kasse.form->cmdPlatzVerkaufen);
+        CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
+        CHECK(gesamteinnahmen == 30);
+        const Kasse::Stand stand = kasse.stand();
+        CHECK(std::count(stand.zellen.begin(), stand.zellen.end(), UnicodeString("X")) == 1);
+    }
+
+    SUBCASE("a second command while a box is open")
+    {
+        struct Row
+        {
+            const char *name;
+            const char *erster;
+            const char *zweiter;
+            std::vector<UnicodeString> boxen;
+            int einnahmen;
+            int verkauft;
+        };
+        const std::vector<UnicodeString> preisBox = one(texte::verkauft30);
+        const Row rows[] = {
+            {"price box, sale again", "cmdPlatzVerkaufen", "cmdPlatzVerkaufen", preisBox, 60, 2},
+            {"price box, cancel", "cmdPlatzVerkaufen", "cmdPlatzStornieren", preisBox, 60, 2},
+            {"price box, owner query", "cmdPlatzVerkaufen", "cmdBesitzerAnzeigen", preisBox, 60, 2},
+            {"price box, neue Vorstellung", "cmdPlatzVerkaufen", "cmdNeueVorstellung", preisBox, 60, 2},
+            {"price box, takings", "cmdPlatzVerkaufen", "cmdGesamteinnahmenAnzeigen", preisBox, 60, 2},
+            {"refund box, sale", "cmdPlatzStornieren", "cmdPlatzVerkaufen", one(texte::storniert30), 0, 0},
+            {"error box, sale", "cmdBesitzerAnzeigen", "cmdPlatzVerkaufen", one(keinInteger("x")), 30, 1},
+            {"question only, sale runs", "cmdNeueVorstellung", "cmdPlatzVerkaufen",
+             {texte::frage, texte::verkauft30}, 60, 2},
+        };
+        for (const Row &row : rows) {
+            CAPTURE(std::string(row.name));
+            Kasse kasse;
+            kasse.sell(1, 1);
+            Kasse::enter(kasse.form->Edit1, "2");
+            Kasse::enter(kasse.form->Edit2, "3");
+            Kasse::enter(kasse.form->txtName, "Bernd");
+            Kasse::enter(kasse.form->Edit6, "1");
+            Kasse::enter(kasse.form->Edit7, "1");
+            Kasse::enter(kasse.form->Edit3, "x");
+            Kasse::enter(kasse.form->Edit4, "1");
+            auto *first = dynamic_cast<TButton *>(kasse.form->FindComponent(row.erster));
+            auto *second = dynamic_cast<TButton *>(kasse.form->FindComponent(row.zweiter));
+            REQUIRE(first);
+            REQUIRE(second);
+            kasse.boxes.answer([&](HWND box) {
+                Kasse::click(second);
+                BoxWatcher::click(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
+            });
+            Kasse::click(first);
+            CHECK(kasse.boxes.takeTexts() == row.boxen);
+            CHECK(gesamteinnahmen == row.einnahmen);
+            const Kasse::Stand stand = kasse.stand();
+            CHECK(std::count(stand.zellen.begin(), stand.zellen.end(), UnicodeString("X")) == row.verkauft);
+            CHECK(stand.einnahmenText == "");
+        }
+    }
+}
+
 TEST_CASE("one question at a time: asked again while it is open, the open box comes to the front")
 {
     SUBCASE("the same question through MessageBoxA returns 0 at once")

@@ -1,5 +1,6 @@
 #include "vcl/qt/controls.h"
 #include "vcl/formlayout.h"
+#include "vcl/modal.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QEvent>
@@ -93,7 +94,7 @@ void TButton::keyPressEvent(QKeyEvent *event)
 void TButton::clickedByUser()
 {
     if (OnClick && Application)
-        Application->Guard([this] { OnClick(this); });
+        CallCommand([this] { OnClick(this); }, [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 // The cells' texts, and their hints as far as they have been asked for.

@@ -1,6 +1,7 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/formlayout.h"
+#include "vcl/modal.h"
 #include "vcl/win32/controls.h"
 
 #include <tuple>
@@ -242,7 +243,7 @@ void TButton::ChangeScale(unsigned newDpi)
 void TButton::Click()
 {
     if (OnClick && Application)
-        Application->Guard([this] { OnClick(this); });
+        CallCommand([this] { OnClick(this); }, [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 LRESULT TButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
