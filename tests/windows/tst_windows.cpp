@@ -1368,6 +1368,10 @@ TEST_CASE("screen reader: the grid is a table with a named cell per seat")
         CHECK(reader.object->get_accChild(Reader::child(seat(s.reihe, s.platz)), &object) == S_FALSE);
         CHECK(object == nullptr);
     }
+    // No header row or column among them: each of the 180 is the seat it names.
+    for (int reihe = 1; reihe <= 18; ++reihe)
+        for (int platz = 1; platz <= 10; ++platz)
+            CHECK(reader.name(seat(reihe, platz)) == "Reihe " + IntToStr(reihe) + ", Platz " + IntToStr(platz) + ", frei");
     // Ids outside the table are refused.
     BSTR none = nullptr;
     CHECK(reader.object->get_accName(Reader::child(181), &none) == E_INVALIDARG);
@@ -1478,6 +1482,43 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
     REQUIRE(!events.empty());
     CHECK(events.back().child == seat(5, 6));
 
+    UnhookWinEvent(hook);
+    listenedTo = nullptr;
+}
+
+TEST_CASE("screen reader: the takings label announces its text each time it is shown")
+{
+    Kasse kasse;
+    HWND label = kasse.form->lblGesamteinnahmen->Handle();
+    heard.clear();
+    listenedTo = label;
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, listen,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    REQUIRE(hook);
+    const struct
+    {
+        const char *name;
+        int sold;
+        const char *spoken;
+    } rows[] = {
+        {"nothing sold", 0, "Gesamteinnahmen: 0 EUR"},
+        {"a seat of zone 1 sold", 1, "Gesamteinnahmen: 30 EUR"},
+        {"shown again unchanged", 0, "Gesamteinnahmen: 30 EUR"},
+    };
+    int platz = 0;
+    for (const auto &row : rows) {
+        CAPTURE(std::string(row.name));
+        for (int i = 0; i < row.sold; ++i)
+            kasse.sell(1, ++platz);
+        Application->ProcessMessages();
+        heard.clear();
+        CHECK(kasse.gesamteinnahmenAnzeigen() == row.spoken);
+        PumpUntil([] { return !heard.empty(); }, "the label's name change");
+        REQUIRE(heard.size() == 1);
+        CHECK(heard[0].object == LONG(OBJID_CLIENT));
+        CHECK(heard[0].child == CHILDID_SELF);
+        CHECK(heard[0].name == row.spoken);
+    }
     UnhookWinEvent(hook);
     listenedTo = nullptr;
 }

@@ -65,6 +65,9 @@ UnicodeString TLabel::Caption() const
 void TLabel::SetCaption(const UnicodeString &caption)
 {
     SetWindowTextW(Handle(), Wide(caption));
+    // A screen reader hears the text, the same one again too: a reader reads a
+    // label from its client object, and Wine raises nothing for a static's text.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
     if (caption.IsEmpty())
         return;
     const auto [width, height] = extentOf(caption);

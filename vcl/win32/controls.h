@@ -27,7 +27,8 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A static text that sizes itself to its caption from its stored place.
+// A static text that sizes itself to its caption from its stored place. A new
+// caption is announced to screen readers as the label's new name.
 class TLabel : public TControl
 {
 public:
