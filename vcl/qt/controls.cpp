@@ -94,7 +94,8 @@ void TButton::keyPressEvent(QKeyEvent *event)
 void TButton::clickedByUser()
 {
     if (OnClick && Application)
-        CallCommand([this] { OnClick(this); }, [](const Exception &exception) { Application->ShowException(&exception); });
+        CallCommand([this] { OnClick(this); },
+                    [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 // The cells' texts, and their hints as far as they have been asked for.

@@ -246,7 +246,8 @@ void TButton::ChangeScale(unsigned newDpi)
 void TButton::Click()
 {
     if (OnClick && Application)
-        CallCommand([this] { OnClick(this); }, [](const Exception &exception) { Application->ShowException(&exception); });
+        CallCommand([this] { OnClick(this); },
+                    [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 LRESULT TButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
