@@ -1,5 +1,6 @@
 #include "kasse.h"
 
+#include <QAccessible>
 #include <QFile>
 
 class TestBoxOffice : public QObject
@@ -35,6 +36,9 @@ private slots:
     void seatSoldWhileQuestionIsOpen();
     void oneQuestionAtATime();
     void thousandsOfClicksOnTheOpenQuestion();
+
+    void noCommandRunsInsideAModalBox_data();
+    void noCommandRunsInsideAModalBox();
 
 private:
     void sell(Kasse &kasse, int reihe, int platz, const QString &name = QStringLiteral("Anna"));
@@ -469,6 +473,75 @@ void TestBoxOffice::thousandsOfClicksOnTheOpenQuestion()
     // AddressSanitizer keeps freed memory in quarantine; LeakSanitizer checks leaks there.
     QVERIFY2(afterAll - afterFirst < 2048, qPrintable(QStringLiteral("%1 kB more").arg(afterAll - afterFirst)));
 #endif
+}
+
+namespace {
+
+// What a screen reader's "Press" does (AT-SPI's DoAction): the button's
+// accessible press action, which clicks it when the press ends.
+void pressAccessibly(QAbstractButton *button)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!button->isDown());
+}
+
+} // namespace
+
+// Whatever the mouse cannot reach while a modal box is open, a screen reader
+// cannot press either; while only the question is open, commands run.
+void TestBoxOffice::noCommandRunsInsideAModalBox_data()
+{
+    QTest::addColumn<QString>("erster");
+    QTest::addColumn<QString>("zweiter");
+    QTest::addColumn<QStringList>("boxen");
+    QTest::addColumn<int>("einnahmen");
+    QTest::addColumn<int>("verkauft");
+
+    const QString verkauf = "cmdPlatzVerkaufen";
+    const QStringList preisBox{verkauftFuer(30)};
+    QTest::newRow("price box, sale again") << verkauf << verkauf << preisBox << 60 << 2;
+    QTest::newRow("price box, cancel") << verkauf << "cmdPlatzStornieren" << preisBox << 60 << 2;
+    QTest::newRow("price box, owner query") << verkauf << "cmdBesitzerAnzeigen" << preisBox << 60 << 2;
+    QTest::newRow("price box, neue Vorstellung") << verkauf << "cmdNeueVorstellung" << preisBox << 60 << 2;
+    QTest::newRow("price box, takings") << verkauf << "cmdGesamteinnahmenAnzeigen" << preisBox << 60 << 2;
+    QTest::newRow("refund box, sale") << "cmdPlatzStornieren" << verkauf << QStringList{storniertFuer(30)} << 0 << 0;
+    QTest::newRow("error box, sale") << "cmdBesitzerAnzeigen" << verkauf << QStringList{keinInteger("x")} << 30 << 1;
+    QTest::newRow("question only, sale runs")
+        << "cmdNeueVorstellung" << verkauf << QStringList{frage, verkauftFuer(30)} << 60 << 2;
+}
+
+void TestBoxOffice::noCommandRunsInsideAModalBox()
+{
+    QFETCH(QString, erster);
+    QFETCH(QString, zweiter);
+    QFETCH(QStringList, boxen);
+    QFETCH(int, einnahmen);
+    QFETCH(int, verkauft);
+    Kasse kasse;
+    sell(kasse, 1, 1, "Anna");
+    kasse.enter(kasse.form->Edit1, "2");
+    kasse.enter(kasse.form->Edit2, "3");
+    kasse.enter(kasse.form->txtName, "Bernd");
+    kasse.enter(kasse.form->Edit6, "1");
+    kasse.enter(kasse.form->Edit7, "1");
+    kasse.enter(kasse.form->Edit3, "x");
+    kasse.enter(kasse.form->Edit4, "1");
+    auto *first = kasse.form->findChild<QAbstractButton *>(erster);
+    auto *second = kasse.form->findChild<QAbstractButton *>(zweiter);
+    QVERIFY(first && second);
+
+    kasse.boxes.answer([&](QMessageBox *box) {
+        pressAccessibly(second);
+        BoxWatcher::click(box, box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+    });
+    pressAccessibly(first);
+
+    QCOMPARE(kasse.boxes.takeTexts(), boxen);
+    QCOMPARE(gesamteinnahmen, einnahmen);
+    QCOMPARE(kasse.stand().zellen.count("X"), verkauft);
+    QCOMPARE(kasse.stand().einnahmenText, QString());
 }
 
 KASSE_TEST_MAIN(TestBoxOffice)

@@ -3,12 +3,15 @@
 #include <doctest/doctest.h>
 
 #include "vcl/formlayout.h"
+#include "vcl/modal.h"
 #include "vcl/sysutils.h"
 #include "vcl/textrules.h"
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace doctest {
 template <>
@@ -196,6 +199,70 @@ TEST_CASE("The error box adds a full stop only after a character above it")
         CAPTURE(message);
         CHECK(ExceptionBoxText(message) == shown);
     }
+}
+
+TEST_CASE("A command runs only while no modal box is open")
+{
+    // What the command does when it runs: counts, and may open a box and ask
+    // for another command from inside it, as a posted click would.
+    struct Row
+    {
+        const char *name;
+        int boxesAround;
+        bool opensBox;
+        bool runs;
+    };
+    const Row rows[] = {
+        {"no box open", 0, false, true},
+        {"a box open", 1, false, false},
+        {"a box open inside another", 2, false, false},
+        {"a click inside the box of the command", 0, true, true},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        int runs = 0;
+        int innerRuns = 0;
+        int reports = 0;
+        const auto report = [&reports](const Exception &) { ++reports; };
+        bool ran = false;
+        {
+            std::vector<std::unique_ptr<TModalBoxOpen>> around;
+            for (int i = 0; i < row.boxesAround; ++i)
+                around.push_back(std::make_unique<TModalBoxOpen>());
+            ran = CallCommand(
+                [&] {
+                    ++runs;
+                    if (row.opensBox) {
+                        const TModalBoxOpen box;
+                        CHECK_FALSE(CallCommand([&innerRuns] { ++innerRuns; }, report));
+                    }
+                },
+                report);
+        }
+        CHECK(ran == row.runs);
+        CHECK(runs == (row.runs ? 1 : 0));
+        CHECK(innerRuns == 0);
+        CHECK(reports == 0);
+        // Every box closed: commands run again.
+        CHECK_FALSE(ModalBoxOpen());
+        CHECK(CallCommand([] {}, report));
+    }
+}
+
+TEST_CASE("A box that a throwing command opened is closed for the next command")
+{
+    UnicodeString reported = "(nichts)";
+    CHECK(CallCommand(
+        [] {
+            const TModalBoxOpen box;
+            StrToInt("abc");
+        },
+        [&reported](const Exception &exception) {
+            CHECK_FALSE(ModalBoxOpen());
+            reported = exception.Message;
+        }));
+    CHECK(reported == "'abc' ist kein gültiger Integerwert");
+    CHECK_FALSE(ModalBoxOpen());
 }
 
 TEST_CASE("The title is the file name up to its first dot, lower case after the first character")

@@ -495,6 +495,78 @@ TEST_CASE("the question has no owner: the window takes a sale while it is open")
     CHECK(gesamteinnahmen == 0);
 }
 
+// A posted BM_CLICK (automation, voice control) reaches a button while a box
+// keeps its window disabled: it must do what the mouse can do then, nothing.
+// While only the question is open, commands run.
+TEST_CASE("no command runs inside a modal box, however its click comes")
+{
+    SUBCASE("a burst of posted clicks sells the seat once")
+    {
+        Kasse kasse;
+        Kasse::enter(kasse.form->Edit1, "2");
+        Kasse::enter(kasse.form->Edit2, "3");
+        Kasse::enter(kasse.form->txtName, "Anna");
+        for (int i = 0; i < 49; ++i)
+            PostMessageW(kasse.form->cmdPlatzVerkaufen->Handle(), BM_CLICK, 0, 0);
+        Kasse::click(kasse.form->cmdPlatzVerkaufen);
+        CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
+        CHECK(gesamteinnahmen == 30);
+        const Kasse::Stand stand = kasse.stand();
+        CHECK(std::count(stand.zellen.begin(), stand.zellen.end(), UnicodeString("X")) == 1);
+    }
+
+    SUBCASE("a second command while a box is open")
+    {
+        struct Row
+        {
+            const char *name;
+            const char *erster;
+            const char *zweiter;
+            std::vector<UnicodeString> boxen;
+            int einnahmen;
+            int verkauft;
+        };
+        const std::vector<UnicodeString> preisBox = one(texte::verkauft30);
+        const Row rows[] = {
+            {"price box, sale again", "cmdPlatzVerkaufen", "cmdPlatzVerkaufen", preisBox, 60, 2},
+            {"price box, cancel", "cmdPlatzVerkaufen", "cmdPlatzStornieren", preisBox, 60, 2},
+            {"price box, owner query", "cmdPlatzVerkaufen", "cmdBesitzerAnzeigen", preisBox, 60, 2},
+            {"price box, neue Vorstellung", "cmdPlatzVerkaufen", "cmdNeueVorstellung", preisBox, 60, 2},
+            {"price box, takings", "cmdPlatzVerkaufen", "cmdGesamteinnahmenAnzeigen", preisBox, 60, 2},
+            {"refund box, sale", "cmdPlatzStornieren", "cmdPlatzVerkaufen", one(texte::storniert30), 0, 0},
+            {"error box, sale", "cmdBesitzerAnzeigen", "cmdPlatzVerkaufen", one(keinInteger("x")), 30, 1},
+            {"question only, sale runs", "cmdNeueVorstellung", "cmdPlatzVerkaufen",
+             {texte::frage, texte::verkauft30}, 60, 2},
+        };
+        for (const Row &row : rows) {
+            CAPTURE(std::string(row.name));
+            Kasse kasse;
+            kasse.sell(1, 1);
+            Kasse::enter(kasse.form->Edit1, "2");
+            Kasse::enter(kasse.form->Edit2, "3");
+            Kasse::enter(kasse.form->txtName, "Bernd");
+            Kasse::enter(kasse.form->Edit6, "1");
+            Kasse::enter(kasse.form->Edit7, "1");
+            Kasse::enter(kasse.form->Edit3, "x");
+            Kasse::enter(kasse.form->Edit4, "1");
+            auto *first = dynamic_cast<TButton *>(kasse.form->FindComponent(row.erster));
+            auto *second = dynamic_cast<TButton *>(kasse.form->FindComponent(row.zweiter));
+            REQUIRE(first);
+            REQUIRE(second);
+            kasse.boxes.answer([&](HWND box) {
+                Kasse::click(second);
+                BoxWatcher::click(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
+            });
+            Kasse::click(first);
+            CHECK(kasse.boxes.takeTexts() == row.boxen);
+            CHECK(gesamteinnahmen == row.einnahmen);
+            const Kasse::Stand stand = kasse.stand();
+            CHECK(std::count(stand.zellen.begin(), stand.zellen.end(), UnicodeString("X")) == row.verkauft);
+            CHECK(stand.einnahmenText == "");
+        }
+    }
+}
+
 TEST_CASE("one question at a time: asked again while it is open, the open box comes to the front")
 {
     SUBCASE("the same question through MessageBoxA returns 0 at once")
@@ -1296,6 +1368,10 @@ TEST_CASE("screen reader: the grid is a table with a named cell per seat")
         CHECK(reader.object->get_accChild(Reader::child(seat(s.reihe, s.platz)), &object) == S_FALSE);
         CHECK(object == nullptr);
     }
+    // No header row or column among them: each of the 180 is the seat it names.
+    for (int reihe = 1; reihe <= 18; ++reihe)
+        for (int platz = 1; platz <= 10; ++platz)
+            CHECK(reader.name(seat(reihe, platz)) == "Reihe " + IntToStr(reihe) + ", Platz " + IntToStr(platz) + ", frei");
     // Ids outside the table are refused.
     BSTR none = nullptr;
     CHECK(reader.object->get_accName(Reader::child(181), &none) == E_INVALIDARG);
@@ -1406,6 +1482,43 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
     REQUIRE(!events.empty());
     CHECK(events.back().child == seat(5, 6));
 
+    UnhookWinEvent(hook);
+    listenedTo = nullptr;
+}
+
+TEST_CASE("screen reader: the takings label announces its text each time it is shown")
+{
+    Kasse kasse;
+    HWND label = kasse.form->lblGesamteinnahmen->Handle();
+    heard.clear();
+    listenedTo = label;
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, listen,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    REQUIRE(hook);
+    const struct
+    {
+        const char *name;
+        int sold;
+        const char *spoken;
+    } rows[] = {
+        {"nothing sold", 0, "Gesamteinnahmen: 0 EUR"},
+        {"a seat of zone 1 sold", 1, "Gesamteinnahmen: 30 EUR"},
+        {"shown again unchanged", 0, "Gesamteinnahmen: 30 EUR"},
+    };
+    int platz = 0;
+    for (const auto &row : rows) {
+        CAPTURE(std::string(row.name));
+        for (int i = 0; i < row.sold; ++i)
+            kasse.sell(1, ++platz);
+        Application->ProcessMessages();
+        heard.clear();
+        CHECK(kasse.gesamteinnahmenAnzeigen() == row.spoken);
+        PumpUntil([] { return !heard.empty(); }, "the label's name change");
+        REQUIRE(heard.size() == 1);
+        CHECK(heard[0].object == LONG(OBJID_CLIENT));
+        CHECK(heard[0].child == CHILDID_SELF);
+        CHECK(heard[0].name == row.spoken);
+    }
     UnhookWinEvent(hook);
     listenedTo = nullptr;
 }

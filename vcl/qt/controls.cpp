@@ -1,6 +1,7 @@
 #include "vcl/qt/controls.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/formlayout.h"
+#include "vcl/modal.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QAccessible>
@@ -96,7 +97,8 @@ void TButton::keyPressEvent(QKeyEvent *event)
 void TButton::clickedByUser()
 {
     if (OnClick && Application)
-        Application->Guard([this] { OnClick(this); });
+        CallCommand([this] { OnClick(this); },
+                    [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 // The cells' texts, and their hints as far as they have been asked for.

@@ -54,8 +54,8 @@ private:
     void pressGroupButton();
 };
 
-// A click calls OnClick, inside the application's guard. Enter on a focused
-// button presses it, as Space does.
+// A click calls OnClick, inside the application's guard, unless a modal box
+// is open (see vcl/modal.h). Enter on a focused button presses it, as Space does.
 class TButton : public QPushButton
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "vcl/qt/dialogs.h"
+#include "vcl/modal.h"
 #include "vcl/qt/forms.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
@@ -74,6 +75,7 @@ void showModal(QMessageBox::Icon icon, const UnicodeString &text)
     QMessageBox box(icon, QString(), QString(), QMessageBox::Ok, mainForm());
     prepare(box, applicationTitle(), text);
     box.setWindowModality(Qt::ApplicationModal);
+    const TModalBoxOpen modal;
     box.exec();
 }
 
@@ -124,6 +126,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     if (owner) {
         box.setWindowModality(Qt::WindowModal);
+        const TModalBoxOpen modal;
         box.exec();
     } else {
         // A loop of our own instead of exec(), which would block every window.

@@ -1,6 +1,7 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/formlayout.h"
+#include "vcl/modal.h"
 #include "vcl/win32/controls.h"
 
 #include <tuple>
@@ -64,6 +65,9 @@ UnicodeString TLabel::Caption() const
 void TLabel::SetCaption(const UnicodeString &caption)
 {
     SetWindowTextW(Handle(), Wide(caption));
+    // A screen reader hears the text, the same one again too: a reader reads a
+    // label from its client object, and Wine raises nothing for a static's text.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
     if (caption.IsEmpty())
         return;
     const auto [width, height] = extentOf(caption);
@@ -242,7 +246,8 @@ void TButton::ChangeScale(unsigned newDpi)
 void TButton::Click()
 {
     if (OnClick && Application)
-        Application->Guard([this] { OnClick(this); });
+        CallCommand([this] { OnClick(this); },
+                    [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 LRESULT TButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -27,7 +27,8 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A static text that sizes itself to its caption from its stored place.
+// A static text that sizes itself to its caption from its stored place. A new
+// caption is announced to screen readers as the label's new name.
 class TLabel : public TControl
 {
 public:
@@ -64,7 +65,9 @@ private:
     void pressGroupButton();
 };
 
-// A click calls OnClick, inside the application's guard. A caption wider
+// A click calls OnClick, inside the application's guard, unless a modal box
+// is open (see vcl/modal.h): a posted BM_CLICK reaches the button even while
+// its form is disabled by the box. A caption wider
 // than the button in the form's font is drawn narrower until it fits.
 class TButton : public TControl
 {
@@ -75,7 +78,7 @@ public:
     void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
     UnicodeString Caption() const;
     void SetCaption(const UnicodeString &caption);
-    // What a click does: OnClick, guarded.
+    // What a click does: OnClick, guarded; nothing while a modal box is open.
     void Click();
     void ChangeScale(unsigned newDpi) override;
 

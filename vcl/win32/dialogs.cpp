@@ -1,11 +1,13 @@
 #include "vcl/win32/winapi.h"
 
+#include "vcl/modal.h"
 #include "vcl/textrules.h"
 #include "vcl/win32/dialogs.h"
 #include "vcl/win32/forms.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -187,6 +189,10 @@ int showBox(HWND owner, const UnicodeString &caption, const UnicodeString &text,
         }
     } registration(&open);
     const BoxHook hook;
+    // The question blocks nothing; every other box holds up the commands.
+    std::optional<TModalBoxOpen> modal;
+    if (!question)
+        modal.emplace();
     pending = &open;
     return MessageBoxIndirectW(&params);
 }
