@@ -6,6 +6,7 @@
 //   tst_installer -ts=running            while the installed program runs, neither the
 //                                        uninstaller nor SETUP.exe changes anything
 //   tst_installer -ts=uninstall          the registered quiet uninstall removes all of it
+//   tst_installer -ts=nested SETUP.exe   an install into new nested folders removes them again
 #define DOCTEST_CONFIG_IMPLEMENT
 #include <windows.h>
 
@@ -709,6 +710,63 @@ TEST_SUITE("uninstall")
         CHECK(uninstall.exitCode() == 0);
         INFO("left in the folder: ", listed(filesIn(installFolder())));
         checkNothingInstalled();
+    }
+}
+
+TEST_SUITE("nested")
+{
+    TEST_CASE("the uninstaller removes the folders the installer made, if they are empty, and no other")
+    {
+        REQUIRE_FALSE(setupProgram.empty());
+        const std::wstring top = L"C:\\Kasse \u00c4 \u00d6";
+        const struct
+        {
+            const char *name;
+            std::wstring folder;
+            bool topExisted;
+            int installs;
+            const wchar_t *fileAdded;
+            bool topStays;
+        } cases[] = {
+            {"two new folders", top + L"\\Kulissenhof", false, 1, nullptr, false},
+            {"three new folders", top + L"\\Abend\\Kulissenhof", false, 1, nullptr, false},
+            {"installed twice", top + L"\\Kulissenhof", false, 2, nullptr, false},
+            {"the upper folder was there", top + L"\\Kulissenhof", true, 1, nullptr, true},
+            {"a file was put beside the program's folder", top + L"\\Kulissenhof", false, 1, L"\\Notiz.txt", true},
+        };
+        for (const auto &c : cases)
+            SUBCASE(c.name)
+            {
+                if (c.topExisted)
+                    REQUIRE(CreateDirectoryW(top.c_str(), nullptr));
+                for (int i = 0; i < c.installs; ++i) {
+                    Started setup(inQuotes(setupProgram) + L" /S /D=" + c.folder);
+                    REQUIRE(setup.waitForAll(30000));
+                    CHECK(setup.exitCode() == 0);
+                }
+                checkInstalled(c.folder);
+                if (c.fileAdded) {
+                    HANDLE file = CreateFileW((top + c.fileAdded).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                    REQUIRE(file != INVALID_HANDLE_VALUE);
+                    CloseHandle(file);
+                }
+
+                Started uninstall(entry(L"QuietUninstallString"));
+                REQUIRE(uninstall.waitForAll(30000));
+                CHECK(uninstall.exitCode() == 0);
+                CHECK_FALSE(exists(c.folder));
+                CHECK_FALSE(keyExists(uninstallKey));
+                CHECK(exists(top) == c.topStays);
+                if (c.fileAdded)
+                    CHECK(exists(top + c.fileAdded));
+
+                // Whatever stays is the test's own.
+                if (c.fileAdded)
+                    DeleteFileW((top + c.fileAdded).c_str());
+                RemoveDirectoryW((top + L"\\Abend").c_str());
+                RemoveDirectoryW(top.c_str());
+            }
     }
 }
 
