@@ -3,7 +3,7 @@
 //   tst_installer -ts=wizard SETUP.exe   the wizard speaks German; Abbrechen leaves nothing
 //   tst_installer -ts=installed          after SETUP.exe /S: the entry under Apps & features,
 //                                        the folder, the Start-menu link, the program started by it
-//   tst_installer -ts=running            while the installed program runs, neither the
+//   tst_installer -ts=running SETUP.exe  while the installed program runs, neither the
 //                                        uninstaller nor SETUP.exe changes anything
 //   tst_installer -ts=uninstall          the registered quiet uninstall removes all of it
 //   tst_installer -ts=nested SETUP.exe   an install into new nested folders removes them again
