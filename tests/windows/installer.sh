@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Windows installer in a fresh Wine of its own (German): makes it with
 # CPack, opens and cancels its wizard, installs it silently, checks the program
-# and its entries in their installed places, uninstalls it silently through its
-# registered command, and finds no file and no registry value more than before.
+# and its entries in their installed places, tries to uninstall and install over
+# it while it runs, uninstalls it silently through its registered command,
+# installs into new nested folders and uninstalls from there, and finds no file
+# and no registry value more than before.
 #
 #   installer.sh DIR CPACK CPACK-CONFIG PROGRAM.exe TST_INSTALLER.exe
 set -euo pipefail
 
 if [ $# -ne 5 ]; then
-    sed -n '7s/^#   //p' "$0" >&2
+    sed -n '9s/^#   //p' "$0" >&2
     exit 2
 fi
 dir=$1 cpack=$2 config=$3 program=$4 tester=$5
@@ -60,8 +62,10 @@ wine "$setup" /S || fail "the silent install ended with exit code $?"
 installed=$WINEPREFIX/drive_c/Program\ Files/Kulissenhof/Kulissenhof.exe
 cmp "$program" "$installed" || fail "the installed Kulissenhof.exe is not the one built"
 wine "$tester" -ts=installed
+wine "$tester" -ts=running "$(windows_path "$setup")"
 
 wine "$tester" -ts=uninstall
+wine "$tester" -ts=nested "$(windows_path "$setup")"
 files >"$dir/files-after"
 registry >"$dir/registry-after"
 status=0

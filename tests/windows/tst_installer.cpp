@@ -3,7 +3,10 @@
 //   tst_installer -ts=wizard SETUP.exe   the wizard speaks German; Abbrechen leaves nothing
 //   tst_installer -ts=installed          after SETUP.exe /S: the entry under Apps & features,
 //                                        the folder, the Start-menu link, the program started by it
+//   tst_installer -ts=running SETUP.exe  while the installed program runs, neither the
+//                                        uninstaller nor SETUP.exe changes anything
 //   tst_installer -ts=uninstall          the registered quiet uninstall removes all of it
+//   tst_installer -ts=nested SETUP.exe   an install into new nested folders removes them again
 #define DOCTEST_CONFIG_IMPLEMENT
 #include <windows.h>
 
@@ -18,7 +21,9 @@
 #include <algorithm>
 #include <cwctype>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -159,32 +164,54 @@ std::wstring classOf(HWND window)
 
 struct TopSearch
 {
-    DWORD process;
-    std::wstring windowClass;
-    std::wstring title;
-    HWND except;
+    std::function<bool(HWND)> wanted;
     HWND found = nullptr;
 };
 
 BOOL CALLBACK findTop(HWND window, LPARAM data)
 {
     auto *search = reinterpret_cast<TopSearch *>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if ((search->process == 0 || process == search->process) && window != search->except && IsWindowVisible(window) &&
-        classOf(window) == search->windowClass && textOf(window) == search->title) {
+    if (IsWindowVisible(window) && search->wanted(window)) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
+HWND topWindow(std::function<bool(HWND)> wanted)
+{
+    TopSearch search{std::move(wanted)};
+    EnumWindows(findTop, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // A visible top-level window of that process (0: of any) with that class and title.
 HWND topWindow(DWORD process, const wchar_t *windowClass, const std::wstring &title, HWND except = nullptr)
 {
-    TopSearch search{process, windowClass, title, except};
-    EnumWindows(findTop, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return topWindow([&](HWND window) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        return (process == 0 || owner == process) && window != except && classOf(window) == windowClass &&
+               textOf(window) == title;
+    });
+}
+
+// A message box of any process with that text; its caption is the installer's.
+HWND boxSaying(const char *text)
+{
+    return topWindow([&](HWND window) {
+        return classOf(window) == L"#32770" && utf8(textOf(GetDlgItem(window, 0xFFFF))) == text;
+    });
+}
+
+// The dialog of that process; the wizard's caption changes from page to page.
+HWND dialogOf(DWORD process)
+{
+    return topWindow([&](HWND window) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        return owner == process && classOf(window) == L"#32770";
+    });
 }
 
 BOOL CALLBACK collectChild(HWND window, LPARAM list)
@@ -235,12 +262,16 @@ HWND buttonOf(HWND window, const char *caption)
 
 // A program and every process it starts, in a job object: done when the last
 // of them has ended, as the uninstaller's copy of itself in %TEMP% has to be
-// waited for too. Whatever still runs at the end of a test is ended.
+// waited for too, and its exit code is that of the last one: the started
+// uninstaller only starts the copy and ends with 0, the copy does the work.
+// Whatever still runs at the end of a test is ended.
 class Started
 {
 public:
     explicit Started(std::wstring commandLine)
     {
+        allEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        REQUIRE(allEnded);
         job = CreateJobObjectW(nullptr, nullptr);
         port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
         REQUIRE(job);
@@ -263,38 +294,40 @@ public:
             ResumeThread(started.hThread);
         CloseHandle(started.hThread);
         REQUIRE(inJob);
+        // A process the job starts is opened at once, before it can end unseen.
+        watcher = std::thread(&Started::watch, this);
     }
     ~Started()
     {
         TerminateJobObject(job, 1);
+        PostQueuedCompletionStatus(port, 0, stopKey, nullptr);
+        watcher.join();
+        for (const Child &child : children)
+            if (child.process)
+                CloseHandle(child.process);
         CloseHandle(process);
         CloseHandle(port);
         CloseHandle(job);
+        CloseHandle(allEnded);
     }
     Started(const Started &) = delete;
     Started &operator=(const Started &) = delete;
 
     // True once no process of the job runs any more.
-    bool waitForAll(DWORD milliseconds)
+    bool waitForAll(DWORD milliseconds) { return WaitForSingleObject(allEnded, milliseconds) == WAIT_OBJECT_0; }
+
+    // The exit code of the process of the job that ended last; STILL_ACTIVE
+    // while none has ended, and if that one could not be opened in time.
+    DWORD exitCode()
     {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            const DWORD elapsed = GetTickCount() - start;
-            if (elapsed >= milliseconds)
-                return false;
-            DWORD message = 0;
-            ULONG_PTR key = 0;
-            LPOVERLAPPED data = nullptr;
-            if (!GetQueuedCompletionStatus(port, &message, &key, &data, milliseconds - elapsed))
-                return false;
-            if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
-                return true;
-        }
-    }
-    DWORD exitCode() const
-    {
+        std::lock_guard<std::mutex> lock(mutex);
+        HANDLE last = lastEnded == id ? process : nullptr;
+        for (const Child &child : children)
+            if (child.id == lastEnded)
+                last = child.process;
         DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(process, &code);
+        if (last)
+            GetExitCodeProcess(last, &code);
         return code;
     }
 
@@ -302,14 +335,86 @@ public:
     DWORD id = 0;
 
 private:
+    struct Child
+    {
+        DWORD id;
+        HANDLE process;
+    };
+    static constexpr ULONG_PTR stopKey = 1;
+
+    void watch()
+    {
+        for (;;) {
+            DWORD message = 0;
+            ULONG_PTR key = 0;
+            LPOVERLAPPED data = nullptr;
+            if (!GetQueuedCompletionStatus(port, &message, &key, &data, INFINITE) || key == stopKey)
+                return;
+            const auto processId = DWORD(reinterpret_cast<ULONG_PTR>(data));
+            std::lock_guard<std::mutex> lock(mutex);
+            if (message == JOB_OBJECT_MSG_NEW_PROCESS && processId != id)
+                children.push_back(
+                    {processId, OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId)});
+            else if (message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS)
+                lastEnded = processId;
+            else if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+                SetEvent(allEnded);
+        }
+    }
+
     HANDLE job = nullptr;
     HANDLE port = nullptr;
+    HANDLE allEnded = nullptr;
+    std::thread watcher;
+    std::mutex mutex;
+    std::vector<Child> children;
+    DWORD lastEnded = 0;
 };
 
 std::wstring inQuotes(const std::wstring &path)
 {
     return L'"' + path + L'"';
 }
+
+// The uninstaller's first page, shown by its copy of itself in %TEMP%.
+HWND uninstallerPage()
+{
+    return topWindow(
+        [](HWND window) { return classOf(window) == L"#32770" && buttonOf(window, "&Deinstallieren") != nullptr; });
+}
+
+std::wstring uninstaller(const std::wstring &folder = installFolder())
+{
+    return folder + L"\\Uninstall.exe";
+}
+
+// The installation in that folder, with its link and its uninstall entry.
+void checkInstalled(const std::wstring &folder = installFolder())
+{
+    const std::vector<std::string> files = filesIn(folder);
+    INFO("files: ", listed(files));
+    CHECK(files == std::vector<std::string>{"Kulissenhof.exe", "Uninstall.exe"});
+    CHECK(exists(startMenuLink()));
+    CHECK(lower(entry(L"InstallLocation")) == lower(folder));
+    CHECK(lower(entry(L"QuietUninstallString")) == lower(inQuotes(uninstaller(folder)) + L" /S"));
+}
+
+// The installed program with its window, closed at the end of a test.
+struct Running
+{
+    Started program{inQuotes(installFolder() + L"\\Kulissenhof.exe")};
+    HWND window = nullptr;
+
+    Running() { REQUIRE(waitFor([&] { return (window = topWindow(program.id, L"TForm1", wide(texte::titel))); })); }
+    ~Running() { close(); }
+
+    void close()
+    {
+        if (IsWindow(window))
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        CHECK(program.waitForAll(10000));
+    }
+};
 
 void checkNothingInstalled()
 {
@@ -471,6 +576,129 @@ TEST_SUITE("installed")
     }
 }
 
+TEST_SUITE("running")
+{
+
+    const char *const runningText =
+        "Kulissenhof läuft noch. Bitte schließen Sie das Programm und klicken Sie dann auf Wiederholen.";
+
+    TEST_CASE("while Kulissenhof runs, a silent uninstall or install fails with exit code 2 and changes nothing")
+    {
+        REQUIRE_FALSE(setupProgram.empty());
+        // As a script that wants the real exit code runs it: a copy of the uninstaller, in place.
+        wchar_t temp[MAX_PATH] = L"";
+        REQUIRE(GetTempPathW(MAX_PATH, temp));
+        const std::wstring copy = std::wstring(temp) + L"Uninstall.exe";
+        const struct
+        {
+            const char *name;
+            std::wstring command;
+            bool copied;
+        } cases[] = {
+            {"the registered quiet uninstall", entry(L"QuietUninstallString"), false},
+            {"a copy of the uninstaller with _?=", inQuotes(copy) + L" /S _?=" + installFolder(), true},
+            {"a silent install over it", inQuotes(setupProgram) + L" /S", false},
+        };
+        for (const auto &c : cases)
+            SUBCASE(c.name)
+            {
+                if (c.copied)
+                    REQUIRE(CopyFileW(uninstaller().c_str(), copy.c_str(), FALSE));
+                Running kasse;
+                Started run(c.command);
+                REQUIRE(run.waitForAll(30000));
+                CHECK(run.exitCode() == 2);
+                CHECK(IsWindow(kasse.window));
+                checkInstalled();
+                if (c.copied)
+                    DeleteFileW(copy.c_str());
+            }
+    }
+
+    TEST_CASE("while Kulissenhof runs, the uninstaller and the wizard ask to close it; Abbrechen changes nothing")
+    {
+        REQUIRE_FALSE(setupProgram.empty());
+        const struct
+        {
+            const char *name;
+            std::wstring command;
+            std::vector<const char *> wizardButtons;
+        } cases[] = {
+            {"the uninstaller", entry(L"UninstallString"), {}},
+            {"the wizard", inQuotes(setupProgram), {"&Weiter >", "&Installieren"}},
+        };
+        for (const auto &c : cases)
+            SUBCASE(c.name)
+            {
+                Running kasse;
+                Started run(c.command);
+                for (const char *caption : c.wizardButtons) {
+                    HWND button = nullptr;
+                    REQUIRE(waitFor([&] {
+                        HWND wizard = dialogOf(run.id);
+                        return wizard && (button = buttonOf(wizard, caption)) && IsWindowEnabled(button);
+                    }));
+                    PostMessageW(button, BM_CLICK, 0, 0);
+                }
+                HWND box = nullptr;
+                REQUIRE(waitFor([&] { return (box = boxSaying(runningText)) != nullptr; }));
+                CHECK(GetDlgItem(box, IDRETRY));
+                REQUIRE(GetDlgItem(box, IDCANCEL));
+                CHECK_FALSE(GetDlgItem(box, IDOK));
+                PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+                REQUIRE(run.waitForAll(20000));
+                CHECK(run.exitCode() == 1);
+                CHECK(IsWindow(kasse.window));
+                checkInstalled();
+            }
+    }
+
+    TEST_CASE("Wiederholen asks again while Kulissenhof runs and goes on once it is closed")
+    {
+        Running kasse;
+        Started run(entry(L"UninstallString"));
+        HWND box = nullptr;
+        REQUIRE(waitFor([&] { return (box = boxSaying(runningText)) != nullptr; }));
+        PostMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
+        HWND again = nullptr;
+        REQUIRE(waitFor([&] { return !IsWindow(box) && (again = boxSaying(runningText)) != nullptr; }));
+
+        kasse.close();
+        PostMessageW(GetDlgItem(again, IDRETRY), BM_CLICK, 0, 0);
+        // The uninstaller's first page; cancelled there, it leaves everything.
+        HWND wizard = nullptr;
+        REQUIRE(waitFor([&] { return (wizard = uninstallerPage()) != nullptr; }));
+        CHECK_FALSE(boxSaying(runningText));
+        HWND cancel = buttonOf(wizard, "Abbrechen");
+        REQUIRE(cancel);
+        PostMessageW(cancel, BM_CLICK, 0, 0);
+        REQUIRE(run.waitForAll(20000));
+        CHECK(run.exitCode() == 1);
+        checkInstalled();
+    }
+
+    TEST_CASE("Kulissenhof started while the uninstaller's first page is open stops it before the entry goes")
+    {
+        Started run(entry(L"UninstallString"));
+        HWND wizard = nullptr;
+        REQUIRE(waitFor([&] { return (wizard = uninstallerPage()) != nullptr; }));
+        Running kasse;
+        PostMessageW(buttonOf(wizard, "&Deinstallieren"), BM_CLICK, 0, 0);
+        const std::string failed =
+            utf8(installFolder()) + "\\Kulissenhof.exe konnte nicht gelöscht werden. Kulissenhof bleibt installiert.";
+        INFO("the uninstaller shows: ", shownBy(wizard));
+        REQUIRE(waitFor([&] { return shows(wizard, failed.c_str()); }));
+        CHECK(shows(wizard, "Abbruch der Deinstallation"));
+        HWND close = buttonOf(wizard, "Abbrechen");
+        REQUIRE(close);
+        PostMessageW(close, BM_CLICK, 0, 0);
+        REQUIRE(run.waitForAll(20000));
+        CHECK(run.exitCode() == 2);
+        CHECK(IsWindow(kasse.window));
+        checkInstalled();
+    }
+}
+
 TEST_SUITE("uninstall")
 {
     TEST_CASE("the registered quiet uninstall removes the files, the folder, the link and the entry")
@@ -485,6 +713,63 @@ TEST_SUITE("uninstall")
     }
 }
 
+TEST_SUITE("nested")
+{
+    TEST_CASE("the uninstaller removes the folders the installer made, if they are empty, and no other")
+    {
+        REQUIRE_FALSE(setupProgram.empty());
+        const std::wstring top = L"C:\\Kasse \u00c4 \u00d6";
+        const struct
+        {
+            const char *name;
+            std::wstring folder;
+            bool topExisted;
+            int installs;
+            const wchar_t *fileAdded;
+            bool topStays;
+        } cases[] = {
+            {"two new folders", top + L"\\Kulissenhof", false, 1, nullptr, false},
+            {"three new folders", top + L"\\Abend\\Kulissenhof", false, 1, nullptr, false},
+            {"installed twice", top + L"\\Kulissenhof", false, 2, nullptr, false},
+            {"the upper folder was there", top + L"\\Kulissenhof", true, 1, nullptr, true},
+            {"a file was put beside the program's folder", top + L"\\Kulissenhof", false, 1, L"\\Notiz.txt", true},
+        };
+        for (const auto &c : cases)
+            SUBCASE(c.name)
+            {
+                if (c.topExisted)
+                    REQUIRE(CreateDirectoryW(top.c_str(), nullptr));
+                for (int i = 0; i < c.installs; ++i) {
+                    Started setup(inQuotes(setupProgram) + L" /S /D=" + c.folder);
+                    REQUIRE(setup.waitForAll(30000));
+                    CHECK(setup.exitCode() == 0);
+                }
+                checkInstalled(c.folder);
+                if (c.fileAdded) {
+                    HANDLE file = CreateFileW((top + c.fileAdded).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                    REQUIRE(file != INVALID_HANDLE_VALUE);
+                    CloseHandle(file);
+                }
+
+                Started uninstall(entry(L"QuietUninstallString"));
+                REQUIRE(uninstall.waitForAll(30000));
+                CHECK(uninstall.exitCode() == 0);
+                CHECK_FALSE(exists(c.folder));
+                CHECK_FALSE(keyExists(uninstallKey));
+                CHECK(exists(top) == c.topStays);
+                if (c.fileAdded)
+                    CHECK(exists(top + c.fileAdded));
+
+                // Whatever stays is the test's own.
+                if (c.fileAdded)
+                    DeleteFileW((top + c.fileAdded).c_str());
+                RemoveDirectoryW((top + L"\\Abend").c_str());
+                RemoveDirectoryW(top.c_str());
+            }
+    }
+}
+
 int main(int argc, char **argv)
 {
     // The installer's path, the one argument that is not doctest's, read as
@@ -496,6 +781,10 @@ int main(int argc, char **argv)
                 setupProgram = arguments[i];
         LocalFree(arguments);
     }
+    // Wine starts the desktop's process with the prefix's first window: started
+    // from a program in a test's job, it would stay in that job, which then never
+    // ends. Asked for here, it starts outside every job.
+    GetDesktopWindow();
     doctest::Context context(argc, argv);
     return context.run();
 }
