@@ -210,7 +210,7 @@ bool parseInteger(const UnicodeString &text, int &value)
 
 int StrToInt(const UnicodeString &text)
 {
-    // Rows and seats are a digit or two: up to nine plain digits cannot overflow.
+    // Numbers typed into a field are short: up to nine plain digits cannot overflow.
     const char16_t *digits = text.Data();
     const std::size_t size = text.Length();
     if (size > 0 && size <= 9) {

@@ -2,6 +2,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "vcl/classes.h"
 #include "vcl/formlayout.h"
 #include "vcl/modal.h"
 #include "vcl/sysutils.h"
@@ -433,5 +434,60 @@ TEST_CASE("A broken layout is refused with a message")
     for (const char *text : rows) {
         CAPTURE(std::string(text));
         CHECK_THROWS_AS(ParseFormLayout(text), Exception);
+    }
+}
+
+namespace {
+
+// Notes a name when it ends; as the first base of a component it ends after
+// the component has deleted what it owns.
+struct EndNote
+{
+    ~EndNote() { ends.push_back(name); }
+    std::vector<std::string> &ends;
+    std::string name;
+};
+
+class Noted : private EndNote, public TComponent
+{
+public:
+    Noted(TComponent *owner, const std::string &name, std::vector<std::string> &ends)
+        : EndNote{ends, name}, TComponent(owner)
+    {
+        SetName(name);
+    }
+};
+
+} // namespace
+
+TEST_CASE("A component owns what was made with it and finds it by name")
+{
+    std::vector<std::string> ends;
+    auto form = std::make_unique<Noted>(nullptr, "form", ends);
+    auto *group = new Noted(form.get(), "group", ends);
+    auto *button = new Noted(form.get(), "button", ends);
+    new Noted(form.get(), "label", ends);
+
+    SUBCASE("by name, among its own only")
+    {
+        CHECK(form->FindComponent("group") == group);
+        CHECK(form->FindComponent("button") == button);
+        CHECK(form->FindComponent("form") == nullptr);
+        CHECK(form->FindComponent("") == nullptr);
+        CHECK(group->FindComponent("button") == nullptr);
+    }
+    SUBCASE("deleted with its owner, the last made first")
+    {
+        // A control goes before the group it was placed in.
+        form.reset();
+        CHECK(ends == std::vector<std::string>{"label", "button", "group", "form"});
+    }
+    SUBCASE("deleted alone, it leaves its owner")
+    {
+        delete button;
+        CHECK(form->FindComponent("button") == nullptr);
+        CHECK(form->Components().size() == 2);
+        form.reset();
+        CHECK(ends == std::vector<std::string>{"button", "label", "group", "form"});
     }
 }

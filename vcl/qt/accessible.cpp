@@ -186,7 +186,7 @@ private:
 
 class TGridAccessible;
 
-// A normal cell of the grid: a seat. Row and column count from the first normal cell.
+// A normal cell of the grid. Row and column count from the first normal cell.
 class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
@@ -266,9 +266,9 @@ private:
     int column;
 };
 
-// The grid as a table of its seats, as the Windows grid shows it: the fixed
-// row and column are neither cells nor headers, so a reader's row and column
-// numbers are the hall's rows and seats.
+// The grid as a table of its normal cells, as the Windows grid shows it: the
+// fixed row and column are neither cells nor headers, so a reader's row and
+// column numbers count from the first normal cell.
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -341,13 +341,13 @@ public:
     int columnCount() const override { return qMax(0, grid()->ColCount() - TStringGrid::FixedCols); }
     int rowCount() const override { return qMax(0, grid()->RowCount() - TStringGrid::FixedRows); }
 
-    int selectedCellCount() const override { return int(selectedSeats().size()); }
+    int selectedCellCount() const override { return int(selectedNormalCells().size()); }
     int selectedColumnCount() const override { return int(selectedColumns().size()); }
     int selectedRowCount() const override { return int(selectedRows().size()); }
     QList<QAccessibleInterface *> selectedCells() const override
     {
         QList<QAccessibleInterface *> selected;
-        for (const QModelIndex &index : selectedSeats())
+        for (const QModelIndex &index : selectedNormalCells())
             selected << cellAt(index.row() - TStringGrid::FixedRows, index.column() - TStringGrid::FixedCols);
         return selected;
     }
@@ -381,7 +381,7 @@ public:
                 return false;
         return columnCount() > 0;
     }
-    // Whole rows or columns of seats are not selected from outside.
+    // Whole rows or columns of cells are not selected from outside.
     bool selectRow(int) override { return false; }
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
@@ -399,13 +399,13 @@ private:
         return grid()->selectionModel()->isSelected(
             grid()->model()->index(row + TStringGrid::FixedRows, column + TStringGrid::FixedCols));
     }
-    QModelIndexList selectedSeats() const
+    QModelIndexList selectedNormalCells() const
     {
-        QModelIndexList seats;
+        QModelIndexList normal;
         for (const QModelIndex &index : grid()->selectionModel()->selectedIndexes())
             if (index.row() >= TStringGrid::FixedRows && index.column() >= TStringGrid::FixedCols)
-                seats << index;
-        return seats;
+                normal << index;
+        return normal;
     }
     void forgetCells()
     {
@@ -502,8 +502,8 @@ void Announce(QWidget *from, const QString &text)
     QAccessible::updateAccessibility(&shown);
 }
 
-// The grid's seats as the table above numbers them.
-QAccessibleInterface *AccessibleSeat(TStringGrid *grid, const QModelIndex &index)
+// The grid's normal cells as the table above numbers them.
+QAccessibleInterface *AccessibleCell(TStringGrid *grid, const QModelIndex &index)
 {
     if (!index.isValid() || index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols)
         return nullptr;

@@ -14,5 +14,5 @@ void InstallAccessibility();
 // Tells screen readers a text that from now shows, wherever the focus is.
 void Announce(QWidget *from, const QString &text);
 
-// The seat at a cell of the grid's model, as readers see it; null for a fixed cell.
-QAccessibleInterface *AccessibleSeat(TStringGrid *grid, const QModelIndex &index);
+// The normal cell at a cell of the grid's model, as readers see it; null for a fixed cell.
+QAccessibleInterface *AccessibleCell(TStringGrid *grid, const QModelIndex &index);

@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 
-TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent) {}
+TGroupBox::TGroupBox(QWidget *parent, TComponent *Owner) : QGroupBox(parent), TComponent(Owner) {}
 
 // The caption sits on the frame line, where the stored positions of the
 // controls inside expect it, not above the frame as Qt's styles put it.
@@ -37,7 +37,7 @@ void TGroupBox::paintEvent(QPaintEvent *)
                           isEnabled(), title(), QPalette::WindowText);
 }
 
-TLabel::TLabel(QWidget *parent) : QLabel(parent)
+TLabel::TLabel(QWidget *parent, TComponent *Owner) : QLabel(parent), TComponent(Owner)
 {
     setTextFormat(Qt::PlainText);
 }
@@ -57,7 +57,7 @@ bool TLabel::event(QEvent *event)
     return QLabel::event(event);
 }
 
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+TEdit::TEdit(QWidget *parent, TComponent *Owner) : QLineEdit(parent), TComponent(Owner)
 {
     setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::returnPressed, this, &TEdit::pressGroupButton);
@@ -78,7 +78,7 @@ void TEdit::pressGroupButton()
         buttons.first()->click();
 }
 
-TButton::TButton(QWidget *parent) : QPushButton(parent)
+TButton::TButton(QWidget *parent, TComponent *Owner) : QPushButton(parent), TComponent(Owner)
 {
     connect(this, &QPushButton::clicked, this, &TButton::clickedByUser);
 }
@@ -125,7 +125,7 @@ public:
             return role == Qt::BackgroundRole ? QVariant(colours.button()) : QVariant();
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
-        // A mark is the seat's state: kept at full strength while the window
+        // A mark is the cell's state: kept at full strength while the window
         // is inactive, where some schemes grey their text.
         if (role == Qt::ForegroundRole)
             return colours.brush(QPalette::Active, QPalette::Text);
@@ -220,7 +220,7 @@ private:
     TCellHintsFunction describe;
 };
 
-TStringGrid::TStringGrid(QWidget *parent) : QTableView(parent), cells(new TStringGridCells(this))
+TStringGrid::TStringGrid(QWidget *parent, TComponent *Owner) : QTableView(parent), TComponent(Owner), cells(new TStringGridCells(this))
 {
     cells->setColours(palette());
     setModel(cells);
@@ -379,8 +379,8 @@ void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &
     QAbstractItemView::currentChanged(current, previous);
     if (!QAccessible::isActive())
         return;
-    if (QAccessibleInterface *seat = AccessibleSeat(this, current)) {
-        QAccessibleEvent event(seat, QAccessible::Focus);
+    if (QAccessibleInterface *cell = AccessibleCell(this, current)) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -390,12 +390,12 @@ void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSe
     QAbstractItemView::selectionChanged(selected, deselected);
     if (!QAccessible::isActive())
         return;
-    if (QAccessibleInterface *seat = AccessibleSeat(this, selected.indexes().value(0))) {
-        QAccessibleEvent event(seat, QAccessible::SelectionAdd);
+    if (QAccessibleInterface *cell = AccessibleCell(this, selected.indexes().value(0))) {
+        QAccessibleEvent event(cell, QAccessible::SelectionAdd);
         QAccessible::updateAccessibility(&event);
     }
-    if (QAccessibleInterface *seat = AccessibleSeat(this, deselected.indexes().value(0))) {
-        QAccessibleEvent event(seat, QAccessible::SelectionRemove);
+    if (QAccessibleInterface *cell = AccessibleCell(this, deselected.indexes().value(0))) {
+        QAccessibleEvent event(cell, QAccessible::SelectionRemove);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -416,9 +416,10 @@ void applyGeometry(QWidget *widget, const TLayoutControl &control)
 }
 
 template <class T>
-T *made(const TLayoutControl &control, QWidget *parent)
+T *made(const TLayoutControl &control, QWidget *parent, TForm *form)
 {
-    auto *widget = new T(parent);
+    auto *widget = new T(parent, form);
+    widget->SetName(control.Name);
     widget->setObjectName(QString::fromStdString(control.Name));
     applyGeometry(widget, control);
     return widget;
@@ -426,28 +427,28 @@ T *made(const TLayoutControl &control, QWidget *parent)
 
 } // namespace
 
-QWidget *CreateControl(const TLayoutControl &control, QWidget *parent)
+QWidget *CreateControl(const TLayoutControl &control, QWidget *parent, TForm *form)
 {
     const std::string &kind = control.ClassName;
     if (kind == "TGroupBox") {
-        auto *group = made<TGroupBox>(control, parent);
+        auto *group = made<TGroupBox>(control, parent, form);
         group->setTitle(ToQString(control.String("title")));
         return group;
     }
     if (kind == "TLabel") {
-        auto *label = made<TLabel>(control, parent);
+        auto *label = made<TLabel>(control, parent, form);
         label->setText(ToQString(control.String("text")));
         return label;
     }
     if (kind == "TEdit")
-        return made<TEdit>(control, parent);
+        return made<TEdit>(control, parent, form);
     if (kind == "TButton") {
-        auto *button = made<TButton>(control, parent);
+        auto *button = made<TButton>(control, parent, form);
         button->setText(ToQString(control.String("text")));
         return button;
     }
     if (kind == "TStringGrid") {
-        auto *grid = made<TStringGrid>(control, parent);
+        auto *grid = made<TStringGrid>(control, parent, form);
         grid->SetColCount(control.Number("ColCount").value_or(5));
         grid->SetRowCount(control.Number("RowCount").value_or(5));
         grid->SetDefaultColWidth(control.Number("DefaultColWidth").value_or(64));

@@ -13,24 +13,24 @@
 
 struct TLayoutControl;
 
-class TGroupBox : public QGroupBox
+class TGroupBox : public QGroupBox, public TComponent
 {
     Q_OBJECT
 
 public:
-    explicit TGroupBox(QWidget *parent = nullptr);
+    TGroupBox(QWidget *parent, TComponent *Owner);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
 // Sizes itself to its caption, as the labels of the stored layout expect.
-class TLabel : public QLabel
+class TLabel : public QLabel, public TComponent
 {
     Q_OBJECT
 
 public:
-    explicit TLabel(QWidget *parent = nullptr);
+    TLabel(QWidget *parent, TComponent *Owner);
 
     // A screen reader hears the new caption.
     void SetCaption(const UnicodeString &caption);
@@ -41,12 +41,12 @@ protected:
 
 // An entry field without a length limit. Enter in a field of a group box
 // presses the group's button, so a group's command needs no mouse.
-class TEdit : public QLineEdit
+class TEdit : public QLineEdit, public TComponent
 {
     Q_OBJECT
 
 public:
-    explicit TEdit(QWidget *parent = nullptr);
+    TEdit(QWidget *parent, TComponent *Owner);
 
     UnicodeString Text() const;
 
@@ -56,12 +56,12 @@ private:
 
 // A click calls OnClick, inside the application's guard, unless a modal box
 // is open (see vcl/modal.h). Enter on a focused button presses it, as Space does.
-class TButton : public QPushButton
+class TButton : public QPushButton, public TComponent
 {
     Q_OBJECT
 
 public:
-    explicit TButton(QWidget *parent = nullptr);
+    TButton(QWidget *parent, TComponent *Owner);
 
     TNotifyEvent OnClick;
 
@@ -77,7 +77,7 @@ class TStringGridCells;
 // A grid of text cells addressed as (column, row). The first row and column
 // are fixed: grey, empty, out of reach of the cursor and the selection.
 // Nobody types into a cell; only SetCells writes them.
-class TStringGrid : public QTableView
+class TStringGrid : public QTableView, public TComponent
 {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ public:
     static constexpr int GridLineWidth = 1;
     static constexpr int FrameWidth = 2;
 
-    explicit TStringGrid(QWidget *parent = nullptr);
+    TStringGrid(QWidget *parent, TComponent *Owner);
 
     int ColCount() const;
     void SetColCount(int count);
@@ -110,7 +110,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
-    // Screen readers hear of the cursor and the selection by seat, not by
+    // Screen readers hear of the cursor and the selection by normal cell, not by
     // Qt's numbering that counts the fixed row and column.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
@@ -122,5 +122,6 @@ private:
     TStringGridCells *cells;
 };
 
-// A control of the stored layout, made with its properties; null for a class the layer lacks.
-QWidget *CreateControl(const TLayoutControl &control, QWidget *parent);
+// A control of the stored layout, made with its properties inside parent and
+// owned by form; null for a class the layer lacks.
+QWidget *CreateControl(const TLayoutControl &control, QWidget *parent, TForm *form);

@@ -85,7 +85,7 @@ std::vector<QPointer<QMessageBox>> openQuestions;
 QMessageBox *openQuestion(const QString &title, const QString &text)
 {
     for (const QPointer<QMessageBox> &box : openQuestions) {
-        if (box && box->windowTitle() == title && box->property("kulissenhof.text").toString() == text)
+        if (box && box->windowTitle() == title && box->property("vcl.boxText").toString() == text)
             return box;
     }
     return nullptr;
@@ -131,7 +131,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     } else {
         // A loop of our own instead of exec(), which would block every window.
         box.setWindowModality(Qt::NonModal);
-        box.setProperty("kulissenhof.text", ToQString(boxText));
+        box.setProperty("vcl.boxText", ToQString(boxText));
         openQuestions.emplace_back(&box);
         QEventLoop loop;
         QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);

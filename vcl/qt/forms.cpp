@@ -22,7 +22,7 @@
 TApplication *Application = nullptr;
 
 TApplication::TApplication()
-    : title(TitleFromFileName(FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName())))
+    : TComponent(nullptr), title(TitleFromFileName(FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName())))
 {
     Application = this;
     InstallAccessibility();
@@ -30,8 +30,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    while (!forms.empty())
-        delete forms.back();
+    DestroyComponents();
     if (Application == this)
         Application = nullptr;
 }
@@ -56,7 +55,7 @@ void TApplication::Initialize()
         QCoreApplication::setApplicationVersion(QString::fromLatin1(version.readAll().trimmed()));
 
     // Qt's own texts (the context menu of an entry field) in the language of the program.
-    auto *german = new QTranslator(this);
+    auto *german = new QTranslator(QCoreApplication::instance());
     if (german->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(german);
@@ -94,28 +93,23 @@ void TApplication::Guard(const std::function<void()> &handler)
     CallGuarded(handler, [this](const Exception &exception) { ShowException(&exception); });
 }
 
-void TApplication::adopt(TForm *form)
-{
-    forms.push_back(form);
-}
-
 void TApplication::release(TForm *form)
 {
-    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
     if (mainForm == form)
         mainForm = nullptr;
 }
 
-TForm::TForm(TComponent *Owner) : QWidget(nullptr), owner(qobject_cast<TApplication *>(Owner))
+TForm::TForm(TComponent *Owner)
+    : QWidget(nullptr), TComponent(Owner), application(dynamic_cast<TApplication *>(Owner))
 {
-    if (owner)
-        owner->adopt(this);
 }
 
 TForm::~TForm()
 {
-    if (owner)
-        owner->release(this);
+    // The controls go while the form is still a whole widget.
+    DestroyComponents();
+    if (application)
+        application->release(this);
 }
 
 namespace {
@@ -123,16 +117,16 @@ namespace {
 using Clicks = std::vector<std::pair<TButton *, std::string>>;
 
 // Makes the controls below parentLayout and notes the handler each button names.
-void createControls(const TLayoutControl &parentLayout, QWidget *parent, Clicks &clicks)
+void createControls(const TLayoutControl &parentLayout, QWidget *parent, TForm *form, Clicks &clicks)
 {
     for (const TLayoutControl &child : parentLayout.Children) {
-        QWidget *widget = CreateControl(child, parent);
+        QWidget *widget = CreateControl(child, parent, form);
         if (!widget)
             throw Exception(UnicodeString("Die Steuerelementklasse ") + child.ClassName.c_str() + " gibt es nicht");
         if (const TLayoutProperty *handler = child.Property("OnClick"))
             if (auto *button = qobject_cast<TButton *>(widget))
                 clicks.emplace_back(button, handler->Text);
-        createControls(child, widget, clicks);
+        createControls(child, widget, form, clicks);
     }
 }
 
@@ -140,8 +134,8 @@ void linkBuddies(const TLayoutControl &parentLayout, TForm *form)
 {
     for (const TLayoutControl &child : parentLayout.Children) {
         if (const TLayoutProperty *buddy = child.Property("buddy")) {
-            auto *label = qobject_cast<QLabel *>(form->FindComponent(child.Name.c_str()));
-            auto *target = qobject_cast<QWidget *>(form->FindComponent(buddy->Text.c_str()));
+            auto *label = dynamic_cast<QLabel *>(form->FindComponent(child.Name.c_str()));
+            auto *target = dynamic_cast<QWidget *>(form->FindComponent(buddy->Text.c_str()));
             if (label && target)
                 label->setBuddy(target);
         }
@@ -167,11 +161,11 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     }
 
     Clicks clicks;
-    createControls(form, this, clicks);
+    createControls(form, this, this, clicks);
     linkBuddies(form, this);
     QWidget *previous = nullptr;
     for (const std::string &name : layout.TabOrder) {
-        auto *next = qobject_cast<QWidget *>(FindComponent(name.c_str()));
+        auto *next = dynamic_cast<QWidget *>(FindComponent(name.c_str()));
         if (previous && next)
             setTabOrder(previous, next);
         if (next)
@@ -185,11 +179,6 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
             throw Exception(UnicodeString("Die Methode ") + handler.c_str() + " fehlt");
     }
     Loaded();
-}
-
-TComponent *TForm::FindComponent(const char *name) const
-{
-    return findChild<QObject *>(QString::fromUtf8(name));
 }
 
 TNotifyEvent TForm::MethodAddress(const std::string &name) const

@@ -7,6 +7,7 @@
 // that turns any exception into the error box.
 #pragma once
 
+#include "vcl/classes.h"
 #include "vcl/formclass.h"
 #include "vcl/formlayout.h"
 #include "vcl/sysutils.h"
@@ -19,16 +20,10 @@
 #include <typeinfo>
 #include <vector>
 
-using TObject = QObject;
-using TComponent = QObject;
-using TNotifyEvent = std::function<void(TObject *Sender)>;
-
 class TForm;
 
-class TApplication : public QObject
+class TApplication : public TComponent
 {
-    Q_OBJECT
-
 public:
     // The one application object; it is Application while it lives.
     TApplication();
@@ -58,10 +53,8 @@ public:
 
 private:
     friend class TForm;
-    void adopt(TForm *form);
     void release(TForm *form);
 
-    std::vector<TForm *> forms;
     TForm *mainForm = nullptr;
     UnicodeString title;
     bool terminated = false;
@@ -70,8 +63,9 @@ private:
 extern TApplication *Application;
 
 // A form's controls come from its stored layout: make forms with
-// TApplication::CreateForm or TForm::Create, which build them.
-class TForm : public QWidget
+// TApplication::CreateForm or TForm::Create, which build them. The form owns
+// its controls as components, and Qt's widget tree holds them as children.
+class TForm : public QWidget, public TComponent
 {
     Q_OBJECT
 
@@ -113,7 +107,7 @@ public:
         publishedMethods[name] = [form, method](TObject *sender) { (form->*method)(sender); };
     }
 
-    TComponent *FindComponent(const char *name) const;
+    using TComponent::FindComponent;
     // The published method of that name; empty when there is none.
     TNotifyEvent MethodAddress(const std::string &name) const;
 
@@ -124,7 +118,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TApplication *owner = nullptr;
+    TApplication *application = nullptr;
     std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
 };
 

@@ -1,4 +1,4 @@
-// The seat grid for screen readers: an IAccessible of its own, a table with a
+// The grid for screen readers: an IAccessible of its own, a table with a
 // cell per normal cell of the grid, each named by the grid's cell hints. The
 // rest (the window's parent, its focus state, its frame) comes from the
 // standard object Windows makes for any window.
@@ -106,7 +106,7 @@ public:
         *count = 0;
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
-        *count = grid->seatCount();
+        *count = grid->cellCount();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
@@ -150,7 +150,7 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        // What the tooltip says: the seat with its price.
+        // What the tooltip says.
         const TCellHints *hints = grid->hintsAt(at->first, at->second);
         *description = hints ? bstrOf(hints->ToolTip) : nullptr;
         return *description ? S_OK : S_FALSE;
@@ -222,7 +222,7 @@ public:
             return CO_E_OBJNOTCONNECTED;
         if (GetFocus() != grid->Handle())
             return S_FALSE;
-        setChild(focus, grid->seatId(grid->cursorCol, grid->cursorRow));
+        setChild(focus, grid->cellId(grid->cursorCol, grid->cursorRow));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
@@ -235,7 +235,7 @@ public:
         // The cursor's cell stands for the range it is in.
         if (!grid->Selection())
             return S_FALSE;
-        setChild(selection, grid->seatId(grid->cursorCol, grid->cursorRow));
+        setChild(selection, grid->cellId(grid->cursorCol, grid->cursorRow));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
@@ -289,12 +289,12 @@ public:
         const int lastCol = grid->columns - 1;
         const int lastRow = grid->rows - 1;
         if (isSelf(start)) {
-            if (grid->seatCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
-                setChild(end, grid->seatId(firstCol, firstRow));
+            if (grid->cellCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
+                setChild(end, grid->cellId(firstCol, firstRow));
                 return S_OK;
             }
-            if (grid->seatCount() > 0 && direction == NAVDIR_LASTCHILD) {
-                setChild(end, grid->seatId(lastCol, lastRow));
+            if (grid->cellCount() > 0 && direction == NAVDIR_LASTCHILD) {
+                setChild(end, grid->cellId(lastCol, lastRow));
                 return S_OK;
             }
             // Siblings of the grid in its window are the standard object's business.
@@ -329,7 +329,7 @@ public:
         }
         if (column < firstCol || column > lastCol || row < firstRow || row > lastRow)
             return S_FALSE;
-        setChild(end, grid->seatId(column, row));
+        setChild(end, grid->cellId(column, row));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT *found) override
@@ -347,8 +347,8 @@ public:
             return S_FALSE;
         // A cell's line counts as the cell, as it does for the mouse.
         const auto hit = grid->cellAt(at.x, at.y);
-        const bool seat = hit && hit->first >= TStringGrid::FixedCols && hit->second >= TStringGrid::FixedRows;
-        setChild(found, seat ? grid->seatId(hit->first, hit->second) : CHILDID_SELF);
+        const bool normal = hit && hit->first >= TStringGrid::FixedCols && hit->second >= TStringGrid::FixedRows;
+        setChild(found, normal ? grid->cellId(hit->first, hit->second) : CHILDID_SELF);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
@@ -368,7 +368,7 @@ private:
     {
         if (!grid || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
             return std::nullopt;
-        return grid->seatOf(child.lVal);
+        return grid->cellOfId(child.lVal);
     }
 
     LONG references = 1;
@@ -378,22 +378,22 @@ private:
 
 // ---- the grid's side ----
 
-int TStringGrid::seatCount() const
+int TStringGrid::cellCount() const
 {
     if (columns <= FixedCols || rows <= FixedRows)
         return 0;
     return (columns - FixedCols) * (rows - FixedRows);
 }
 
-// Seats are numbered from 1 in reading order: row by row, left to right.
-long TStringGrid::seatId(int column, int row) const
+// Normal cells are numbered from 1 in reading order: row by row, left to right.
+long TStringGrid::cellId(int column, int row) const
 {
     return long(row - FixedRows) * (columns - FixedCols) + (column - FixedCols) + 1;
 }
 
-std::optional<std::pair<int, int>> TStringGrid::seatOf(long id) const
+std::optional<std::pair<int, int>> TStringGrid::cellOfId(long id) const
 {
-    if (id < 1 || id > seatCount())
+    if (id < 1 || id > cellCount())
         return std::nullopt;
     const int perRow = columns - FixedCols;
     return std::pair{int((id - 1) % perRow) + FixedCols, int((id - 1) / perRow) + FixedRows};
@@ -425,5 +425,5 @@ void TStringGrid::releaseAccessible()
 void TStringGrid::notifyCell(DWORD event, int column, int row) const
 {
     if (Handle() && column >= FixedCols && row >= FixedRows && inside(column, row))
-        NotifyWinEvent(event, Handle(), OBJID_CLIENT, seatId(column, row));
+        NotifyWinEvent(event, Handle(), OBJID_CLIENT, cellId(column, row));
 }

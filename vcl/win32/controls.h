@@ -175,9 +175,9 @@ private:
     void updateName();
     void paint(HDC dc, const tagRECT &dirty);
     // The accessible table: normal cells are its children 1, 2, ... in reading order.
-    int seatCount() const;
-    long seatId(int column, int row) const;
-    std::optional<std::pair<int, int>> seatOf(long id) const;
+    int cellCount() const;
+    long cellId(int column, int row) const;
+    std::optional<std::pair<int, int>> cellOfId(long id) const;
     LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
     void releaseAccessible();
     void notifyCell(DWORD event, int column, int row) const;

@@ -8,6 +8,7 @@
 // of the layer catches everything itself: nothing unwinds through Windows.
 #pragma once
 
+#include "vcl/classes.h"
 #include "vcl/formclass.h"
 #include "vcl/formlayout.h"
 #include "vcl/sysutils.h"
@@ -19,42 +20,6 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
-
-class TObject
-{
-public:
-    virtual ~TObject() = default;
-};
-
-// Owns the components made with it as their owner and deletes them with itself.
-class TComponent : public TObject
-{
-public:
-    explicit TComponent(TComponent *Owner);
-    ~TComponent() override;
-
-    TComponent(const TComponent &) = delete;
-    TComponent &operator=(const TComponent &) = delete;
-
-    TComponent *Owner() const { return owner; }
-    const std::string &Name() const { return name; }
-    void SetName(std::string newName) { name = std::move(newName); }
-
-    // The owned component of that name; null when there is none.
-    TComponent *FindComponent(const char *componentName) const;
-    const std::vector<TComponent *> &Components() const { return components; }
-
-protected:
-    // Deletes the owned components, the last made first.
-    void DestroyComponents();
-
-private:
-    TComponent *owner = nullptr;
-    std::string name;
-    std::vector<TComponent *> components;
-};
-
-using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 // A component with a window. Standard controls (EDIT, BUTTON, STATIC) keep
 // their own window class and are subclassed; windows of the layer's own
