@@ -39,14 +39,15 @@ rm -f "$out"/kulissenhof_*.deb "$out"/Kulissenhof*.exe "$out"/Kulissenhof-*-win3
 prefix_map="-ffile-prefix-map=$source_dir=."
 
 # Linux: flags as Debian builds its own packages with, hardening included.
-deb_flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-env CXXFLAGS="$(deb_flags CPPFLAGS) $(deb_flags CXXFLAGS) $prefix_map" LDFLAGS="$(deb_flags LDFLAGS)" \
-    cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DKULISSENHOF_BENCH=OFF -DKULISSENHOF_SANITIZE=OFF
+source scripts/deb-buildflags.sh
+deb_buildflags "$source_dir"
+cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags" \
+    -DKULISSENHOF_BENCH=OFF -DKULISSENHOF_SANITIZE=OFF
 cmake --build "$build/linux"
 (cd "$build/linux" && cpack -G DEB --config CPackConfig.cmake)
 
-# Windows.
+# Windows: its hardening is in the toolchain file, whose flags CXXFLAGS adds to.
 env CXXFLAGS="$prefix_map" \
     cmake -S . -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
