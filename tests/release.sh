@@ -108,6 +108,7 @@ for credentials in "KULISSENHOF_SIGN_CERT=$sign/cert.pem KULISSENHOF_SIGN_KEY=$s
         osslsigncode verify -CAfile "$sign/cert.pem" -in "$signed/$file" >"$work/verify.log" 2>&1 ||
             { cat "$work/verify.log"; failed "osslsigncode does not accept the signed $file ($credentials)"; }
     done
+    rm -f "$work/unsigned.exe"
     osslsigncode remove-signature -in "$signed/Kulissenhof.exe" -out "$work/unsigned.exe" >/dev/null
     cmp -s "$work/unsigned.exe" "$first/Kulissenhof.exe" ||
         failed "the signed exe is more than the unsigned one with a signature"
