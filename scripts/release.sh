@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing and makes every download of a release from a clean
-# build folder of its own (build-release/): the Debian package, Kulissenhof.exe,
+# build folder of its own (build-dist/): the Debian package, Kulissenhof.exe,
 # Kulissenhof-<version>-win32.zip and Kulissenhof-<version>-win32-setup.exe, with
 # SHA256SUMS over them, in release/ (or $RELEASE_DIR).
 #
@@ -28,7 +28,7 @@ export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS
 
-build=$source_dir/build-release
+build=$source_dir/build-dist
 out=${RELEASE_DIR:-$source_dir/release}
 rm -rf "$build"
 mkdir -p "$build" "$out"

@@ -85,7 +85,7 @@ dpkg --root="$root" --force-depends --force-not-root -i "$first"/kulissenhof_*_a
 apt-get install -s -q "$first"/kulissenhof_*_amd64.deb >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; failed "apt cannot install the package with its dependencies"; }
 
-bash tests/windows/pe_hardening.sh "$first/Kulissenhof.exe" "$source_dir/build-release/windows/Kulissenhof.map" ||
+bash tests/windows/pe_hardening.sh "$first/Kulissenhof.exe" "$source_dir/build-dist/windows/Kulissenhof.map" ||
     failed "the exe's hardening"
 
 # Signed, once from PEM files and once from a PKCS#12 file with its password.
