@@ -14,6 +14,12 @@
 # and the installer, and the installer after it is made. KULISSENHOF_SIGN_TIMESTAMP
 # names a time-stamping server (RFC 3161); without one the signature carries none.
 set -euo pipefail
+# Paths given are meant from where the script was started.
+for name in KULISSENHOF_SIGN_CERT KULISSENHOF_SIGN_KEY KULISSENHOF_SIGN_PKCS12 RELEASE_DIR; do
+    if [ -n "${!name:-}" ]; then
+        export "$name=$(realpath -m -- "${!name}")"
+    fi
+done
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
@@ -22,11 +28,49 @@ bash scripts/install-deps.sh
 if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
     echo "release: the working tree has changes that are not committed; this release is not that of a commit" >&2
 fi
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+        { echo "release: not a git checkout; set SOURCE_DATE_EPOCH to the release's time" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH
 # The zip's DOS times are local times; sorting and messages must not follow the builder's locale.
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS
+
+# Signing credentials, checked before anything is built. The password goes to
+# osslsigncode in a file of the user's alone, never on a command line others can read.
+sign_args=()
+if [ -n "${KULISSENHOF_SIGN_PKCS12:-}" ]; then
+    sign_args=(-pkcs12 "$KULISSENHOF_SIGN_PKCS12")
+elif [ -n "${KULISSENHOF_SIGN_CERT:-}" ] || [ -n "${KULISSENHOF_SIGN_KEY:-}" ]; then
+    if [ -z "${KULISSENHOF_SIGN_CERT:-}" ] || [ -z "${KULISSENHOF_SIGN_KEY:-}" ]; then
+        echo "release: signing needs both KULISSENHOF_SIGN_CERT and KULISSENHOF_SIGN_KEY" >&2
+        exit 1
+    fi
+    sign_args=(-certs "$KULISSENHOF_SIGN_CERT" -key "$KULISSENHOF_SIGN_KEY")
+fi
+for file in "${KULISSENHOF_SIGN_PKCS12:-}" "${KULISSENHOF_SIGN_CERT:-}" "${KULISSENHOF_SIGN_KEY:-}"; do
+    if [ -n "$file" ] && [ ! -r "$file" ]; then
+        echo "release: cannot read $file" >&2
+        exit 1
+    fi
+done
+if [ ${#sign_args[@]} -gt 0 ]; then
+    if [ -n "${KULISSENHOF_SIGN_PASSWORD:-}" ]; then
+        password_file=$(mktemp)
+        trap 'rm -f "$password_file"' EXIT
+        printf '%s' "$KULISSENHOF_SIGN_PASSWORD" >"$password_file"
+        sign_args+=(-readpass "$password_file")
+    fi
+    if [ -n "${KULISSENHOF_SIGN_TIMESTAMP:-}" ]; then
+        sign_args+=(-ts "$KULISSENHOF_SIGN_TIMESTAMP")
+    fi
+fi
+sign() { # FILE
+    osslsigncode sign "${sign_args[@]}" -h sha256 -n Kulissenhof -in "$1" -out "$1.signed" >/dev/null
+    mv "$1.signed" "$1"
+}
 
 build=$source_dir/build-dist
 out=${RELEASE_DIR:-$source_dir/release}
@@ -58,23 +102,6 @@ exe=$build/windows/Kulissenhof.exe
 zip=$build/windows/Kulissenhof-$version-win32.zip
 setup=$build/windows/Kulissenhof-$version-win32-setup.exe
 
-sign_args=()
-if [ -n "${KULISSENHOF_SIGN_PKCS12:-}" ]; then
-    sign_args=(-pkcs12 "$KULISSENHOF_SIGN_PKCS12")
-    [ -n "${KULISSENHOF_SIGN_PASSWORD:-}" ] && sign_args+=(-pass "$KULISSENHOF_SIGN_PASSWORD")
-elif [ -n "${KULISSENHOF_SIGN_CERT:-}" ] || [ -n "${KULISSENHOF_SIGN_KEY:-}" ]; then
-    if [ -z "${KULISSENHOF_SIGN_CERT:-}" ] || [ -z "${KULISSENHOF_SIGN_KEY:-}" ]; then
-        echo "release: signing needs both KULISSENHOF_SIGN_CERT and KULISSENHOF_SIGN_KEY" >&2
-        exit 1
-    fi
-    sign_args=(-certs "$KULISSENHOF_SIGN_CERT" -key "$KULISSENHOF_SIGN_KEY")
-    [ -n "${KULISSENHOF_SIGN_PASSWORD:-}" ] && sign_args+=(-pass "$KULISSENHOF_SIGN_PASSWORD")
-fi
-[ -n "${KULISSENHOF_SIGN_TIMESTAMP:-}" ] && [ ${#sign_args[@]} -gt 0 ] && sign_args+=(-ts "$KULISSENHOF_SIGN_TIMESTAMP")
-sign() { # FILE
-    osslsigncode sign "${sign_args[@]}" -h sha256 -n Kulissenhof -in "$1" -out "$1.signed" >/dev/null
-    mv "$1.signed" "$1"
-}
 if [ ${#sign_args[@]} -gt 0 ]; then
     sign "$exe"
     # The zip was packed from the unsigned exe: pack it again.
@@ -82,7 +109,9 @@ if [ ${#sign_args[@]} -gt 0 ]; then
     cmake --build "$build/windows" --target kulissenhof_zip
 fi
 cpack -G NSIS --config "$build/windows/CPackConfig.cmake" -B "$build/windows"
-[ ${#sign_args[@]} -gt 0 ] && sign "$setup"
+if [ ${#sign_args[@]} -gt 0 ]; then
+    sign "$setup"
+fi
 
 cp "$build"/linux/kulissenhof_*.deb "$exe" "$zip" "$setup" "$out/"
 (cd "$out" && sha256sum kulissenhof_*.deb Kulissenhof.exe "$(basename "$zip")" "$(basename "$setup")" >SHA256SUMS)

@@ -20,7 +20,7 @@ tester=$(realpath "$1")
 work=$(mktemp -d /tmp/kulissenhof-release.XXXXXX)
 wine_up=0
 cleanup() {
-    [ $wine_up -eq 0 ] || bash scripts/wine-env.sh down "$work/wine" >/dev/null 2>&1 || true
+    [ "$wine_up" -eq 0 ] || bash scripts/wine-env.sh down "$work/wine" >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
