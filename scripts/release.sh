@@ -36,7 +36,7 @@ export SOURCE_DATE_EPOCH
 # The zip's DOS times are local times; sorting and messages must not follow the builder's locale.
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS
+unset CC CXX CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS
 
 # Signing credentials, checked before anything is built. The password goes to
 # osslsigncode in a file of the user's alone, never on a command line others can read.
