@@ -6,7 +6,8 @@
 # package's checks and a trial install, the exe's hardening and, under Wine,
 # its icon, version block, manifest and closing (tst_program); and signed
 # releases with a throw-away certificate: osslsigncode accepts exe and
-# installer, the signed exe runs, and what is not signed stays the same.
+# installer, the signed exe runs, the signed installer installs it, and what is
+# not signed stays the same.
 #
 #   release.sh TST_PROGRAM.exe
 set -euo pipefail
@@ -124,6 +125,12 @@ for exe in "$first/Kulissenhof.exe" "${signed_dirs[0]}/Kulissenhof.exe"; do
     bash scripts/wine-env.sh exec "$work/wine" "$tester" "Z:$exe" >"$work/program.log" 2>&1 ||
         { cat "$work/program.log"; failed "tst_program fails on $exe"; }
 done
+# The signed installer still passes its own integrity check and installs the signed exe.
+signed_setup=$(ls "${signed_dirs[0]}"/Kulissenhof-*-win32-setup.exe)
+bash scripts/wine-env.sh exec "$work/wine" "$signed_setup" /S '/D=C:\Kulissenhof' >"$work/setup.log" 2>&1 ||
+    { cat "$work/setup.log"; failed "the signed installer fails"; }
+cmp -s "$work/wine/wine/drive_c/Kulissenhof/Kulissenhof.exe" "${signed_dirs[0]}/Kulissenhof.exe" ||
+    failed "the signed installer did not install the signed exe"
 
 [ $fail -eq 0 ] && echo "release: reproducible, signed and checked: 1 passed, 0 failed"
 exit $fail
