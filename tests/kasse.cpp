@@ -75,7 +75,7 @@ QStringList Kasse::neueVorstellung(QMessageBox::StandardButton answer)
 QString Kasse::gesamteinnahmenAnzeigen()
 {
     click(form->cmdGesamteinnahmenAnzeigen);
-    return form->lblGesamteinnahmen->text();
+    return qs(form->lblGesamteinnahmen->Caption());
 }
 
 Kasse::Stand Kasse::stand() const
@@ -88,6 +88,6 @@ Kasse::Stand Kasse::stand() const
         for (const AnsiString &name : platz)
             s.namen << QByteArray::fromStdString(name.Bytes());
     s.einnahmen = gesamteinnahmen;
-    s.einnahmenText = form->lblGesamteinnahmen->text();
+    s.einnahmenText = qs(form->lblGesamteinnahmen->Caption());
     return s;
 }

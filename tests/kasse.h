@@ -5,10 +5,13 @@
 #include "boxwatcher.h"
 #include "texte.h"
 #include "UnitKulissenhof.h"
+#include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 inline QString qs(const UnicodeString &text)
@@ -64,6 +67,7 @@ public:
 
     static void enter(TEdit *field, const QString &text);
     static void click(QAbstractButton *button);
+    static void click(TButton *button) { click(NativeWidget(button)); }
 
     // Each fills the command's fields, clicks its button and returns the
     // texts of the boxes it showed (info boxes are closed with OK).

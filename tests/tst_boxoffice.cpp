@@ -249,7 +249,7 @@ void TestBoxOffice::takingsFollowSalesAndCancellations()
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 40 EUR");
 
     // The label starts at x 260 and grows to show the whole text.
-    TLabel *label = kasse.form->lblGesamteinnahmen;
+    QLabel *label = NativeWidget(kasse.form->lblGesamteinnahmen);
     QCOMPARE(label->x(), 260);
     QCOMPARE(label->y(), 458);
     QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
@@ -260,13 +260,13 @@ void TestBoxOffice::takingsLabelIsWrittenOnlyOnRequest()
     Kasse kasse;
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
     sell(kasse, 2, 2);
-    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 0 EUR");
+    QCOMPARE(qs(kasse.form->lblGesamteinnahmen->Caption()), "Gesamteinnahmen: 0 EUR");
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 30 EUR");
     QCOMPARE(kasse.stornieren("2", "2").size(), 1);
-    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 30 EUR");
+    QCOMPARE(qs(kasse.form->lblGesamteinnahmen->Caption()), "Gesamteinnahmen: 30 EUR");
     sell(kasse, 8, 8);
     kasse.neueVorstellung(QMessageBox::Yes);
-    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 30 EUR");
+    QCOMPARE(qs(kasse.form->lblGesamteinnahmen->Caption()), "Gesamteinnahmen: 30 EUR");
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
 }
 
@@ -368,7 +368,7 @@ void TestBoxOffice::newPerformanceYes()
     for (int reihe = 1; reihe <= 18; ++reihe)
         for (int platz = 1; platz <= 10; ++platz)
             QCOMPARE(kasse.besitzerAnzeigen(QString::number(reihe), QString::number(platz)), QStringList{nochNichtVerkauft});
-    QCOMPARE(kasse.form->lblGesamteinnahmen->text(), "Gesamteinnahmen: 60 EUR");
+    QCOMPARE(qs(kasse.form->lblGesamteinnahmen->Caption()), "Gesamteinnahmen: 60 EUR");
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 0 EUR");
 }
 

@@ -511,7 +511,7 @@ void TestDesktop::enterPressesTheFocusedButton()
     fillEveryGroup(kasse);
     QApplication::setActiveWindow(kasse.form);
     QVERIFY(QTest::qWaitForWindowActive(kasse.form));
-    auto *target = kasse.form->findChild<TButton *>(button);
+    auto *target = kasse.form->findChild<QPushButton *>(button);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
     if (button == "cmdNeueVorstellung")
@@ -520,7 +520,7 @@ void TestDesktop::enterPressesTheFocusedButton()
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(target, Qt::Key(key), modifiers);
     if (meldung.isEmpty())
-        QCOMPARE(kasse.form->lblGesamteinnahmen->text(), QString(texte::einnahmenVor) + "0" + texte::einnahmenNach);
+        QCOMPARE(qs(kasse.form->lblGesamteinnahmen->Caption()), QString(texte::einnahmenVor) + "0" + texte::einnahmenNach);
     else
         QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
 }

@@ -72,6 +72,22 @@ void TestMainWindow::controls_data()
 
 namespace {
 
+// The layer's class of a control of the form.
+QString classOf(TComponent *control)
+{
+    if (dynamic_cast<TGroupBox *>(control))
+        return "TGroupBox";
+    if (dynamic_cast<TLabel *>(control))
+        return "TLabel";
+    if (dynamic_cast<TEdit *>(control))
+        return "TEdit";
+    if (dynamic_cast<TButton *>(control))
+        return "TButton";
+    if (dynamic_cast<TStringGrid *>(control))
+        return "TStringGrid";
+    return QString();
+}
+
 QString captionOf(QWidget *control)
 {
     if (auto *group = qobject_cast<QGroupBox *>(control))
@@ -98,11 +114,11 @@ void TestMainWindow::controls()
     Kasse kasse;
     auto *control = kasse.form->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->metaObject()->className(), className);
+    QCOMPARE(classOf(kasse.form->FindComponent(qPrintable(name))), className);
     QCOMPARE(control->parentWidget()->objectName(), parentName);
     QCOMPARE(captionOf(control), caption);
 
-    if (auto *label = qobject_cast<TLabel *>(control)) {
+    if (auto *label = qobject_cast<QLabel *>(control)) {
         // Labels size themselves to their caption, from their stored place.
         QCOMPARE(control->pos(), geometry.topLeft());
         QCOMPARE(control->size(), label->sizeHint());
@@ -146,7 +162,7 @@ void TestMainWindow::everythingStartsEmpty()
         QVERIFY(edit->text().isEmpty());
         QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
     }
-    QVERIFY(form->lblGesamteinnahmen->text().isEmpty());
+    QVERIFY(form->lblGesamteinnahmen->Caption().IsEmpty());
     QCOMPARE(gesamteinnahmen, 0);
     for (const auto &platz : besitzer)
         for (const AnsiString &name : platz)
@@ -210,9 +226,10 @@ void TestMainWindow::tabOrderAndFocus()
     QVERIFY(QTest::qWaitForWindowActive(form));
     QCOMPARE(QApplication::focusWidget(), form->StringGrid1);
 
-    const QList<QWidget *> order = {form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2, form->txtName,
-                                    form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen, form->cmdBesitzerAnzeigen,
-                                    form->Edit3, form->Edit4, form->cmdPlatzStornieren, form->Edit6, form->Edit7};
+    const QList<QWidget *> order = {form->StringGrid1, NativeWidget(form->cmdPlatzVerkaufen), form->Edit1, form->Edit2,
+                                    form->txtName, NativeWidget(form->cmdNeueVorstellung),
+                                    NativeWidget(form->cmdGesamteinnahmenAnzeigen), NativeWidget(form->cmdBesitzerAnzeigen),
+                                    form->Edit3, form->Edit4, NativeWidget(form->cmdPlatzStornieren), form->Edit6, form->Edit7};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -224,10 +241,13 @@ void TestMainWindow::tabOrderAndFocus()
 void TestMainWindow::everyButtonReachesItsHandler()
 {
     Kasse kasse;
-    const QList<TButton *> buttons = kasse.form->findChildren<TButton *>();
+    QList<TButton *> buttons;
+    for (TComponent *component : kasse.form->Components())
+        if (auto *button = dynamic_cast<TButton *>(component))
+            buttons << button;
     QCOMPARE(buttons.size(), 5);
     for (TButton *button : buttons)
-        QVERIFY2(bool(button->OnClick), qPrintable(button->objectName()));
+        QVERIFY2(bool(button->OnClick), button->Name().c_str());
 }
 
 KASSE_TEST_MAIN(TestMainWindow)

@@ -104,9 +104,9 @@ void TestScaling::gridFrameIsWhole()
 void TestScaling::noCaptionIsClipped()
 {
     Kasse kasse;
-    for (TButton *button : kasse.form->findChildren<TButton *>())
+    for (QPushButton *button : kasse.form->findChildren<QPushButton *>())
         QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
-    for (TLabel *label : kasse.form->findChildren<TLabel *>())
+    for (QLabel *label : kasse.form->findChildren<QLabel *>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
     for (TGroupBox *group : kasse.form->findChildren<TGroupBox *>())
         QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) + 12 <= group->width(), qPrintable(group->objectName()));

@@ -2,11 +2,13 @@
 #include "vcl/qt/accessible.h"
 #include "vcl/formlayout.h"
 #include "vcl/modal.h"
+#include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QStyle>
 
@@ -37,26 +39,6 @@ void TGroupBox::paintEvent(QPaintEvent *)
                           isEnabled(), title(), QPalette::WindowText);
 }
 
-TLabel::TLabel(QWidget *parent, TComponent *Owner) : QLabel(parent), TComponent(Owner)
-{
-    setTextFormat(Qt::PlainText);
-}
-
-void TLabel::SetCaption(const UnicodeString &caption)
-{
-    setText(ToQString(caption));
-    adjustSize();
-    Announce(this, text());
-}
-
-bool TLabel::event(QEvent *event)
-{
-    // The font is final only once the label is polished.
-    if (event->type() == QEvent::Polish)
-        adjustSize();
-    return QLabel::event(event);
-}
-
 TEdit::TEdit(QWidget *parent, TComponent *Owner) : QLineEdit(parent), TComponent(Owner)
 {
     setMaxLength(std::numeric_limits<int>::max());
@@ -73,32 +55,9 @@ void TEdit::pressGroupButton()
     auto *group = qobject_cast<TGroupBox *>(parentWidget());
     if (!group)
         return;
-    const QList<TButton *> buttons = group->findChildren<TButton *>(Qt::FindDirectChildrenOnly);
+    const QList<QPushButton *> buttons = group->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     if (buttons.size() == 1 && buttons.first()->isEnabled())
         buttons.first()->click();
-}
-
-TButton::TButton(QWidget *parent, TComponent *Owner) : QPushButton(parent), TComponent(Owner)
-{
-    connect(this, &QPushButton::clicked, this, &TButton::clickedByUser);
-}
-
-void TButton::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
-        event->accept();
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
-}
-
-void TButton::clickedByUser()
-{
-    if (OnClick && Application)
-        CallCommand([this] { OnClick(this); },
-                    [](const Exception &exception) { Application->ShowException(&exception); });
 }
 
 // The cells' texts, and their hints as far as they have been asked for.
@@ -409,6 +368,12 @@ void TStringGrid::placeCursor()
 
 namespace {
 
+TRect boundsOf(const TLayoutControl &control)
+{
+    const TLayoutProperty *geometry = control.Property("geometry");
+    return geometry ? geometry->Rect : TRect{};
+}
+
 void applyGeometry(QWidget *widget, const TLayoutControl &control)
 {
     if (const TLayoutProperty *geometry = control.Property("geometry"))
@@ -427,26 +392,29 @@ T *made(const TLayoutControl &control, QWidget *parent, TForm *form)
 
 } // namespace
 
-QWidget *CreateControl(const TLayoutControl &control, QWidget *parent, TForm *form)
+TComponent *CreateControl(const TLayoutControl &control, TComponent &parentControl, TForm *form)
 {
     const std::string &kind = control.ClassName;
+    if (kind == "TLabel") {
+        auto *label = new TLabel(form);
+        label->SetName(control.Name);
+        label->CreateIn(parentControl, boundsOf(control), control.String("text"));
+        return label;
+    }
+    if (kind == "TButton") {
+        auto *button = new TButton(form);
+        button->SetName(control.Name);
+        button->CreateIn(parentControl, boundsOf(control), control.String("text"));
+        return button;
+    }
+    QWidget *parent = NativeWidget(&parentControl);
     if (kind == "TGroupBox") {
         auto *group = made<TGroupBox>(control, parent, form);
         group->setTitle(ToQString(control.String("title")));
         return group;
     }
-    if (kind == "TLabel") {
-        auto *label = made<TLabel>(control, parent, form);
-        label->setText(ToQString(control.String("text")));
-        return label;
-    }
     if (kind == "TEdit")
         return made<TEdit>(control, parent, form);
-    if (kind == "TButton") {
-        auto *button = made<TButton>(control, parent, form);
-        button->setText(ToQString(control.String("text")));
-        return button;
-    }
     if (kind == "TStringGrid") {
         auto *grid = made<TStringGrid>(control, parent, form);
         grid->SetColCount(control.Number("ColCount").value_or(5));

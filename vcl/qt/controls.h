@@ -3,12 +3,11 @@
 
 #include "vcl/graphics.h"
 #include "vcl/qt/forms.h"
+#include "vcl/stdctrls.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 
 struct TLayoutControl;
@@ -24,21 +23,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Sizes itself to its caption, as the labels of the stored layout expect.
-class TLabel : public QLabel, public TComponent
-{
-    Q_OBJECT
-
-public:
-    TLabel(QWidget *parent, TComponent *Owner);
-
-    // A screen reader hears the new caption.
-    void SetCaption(const UnicodeString &caption);
-
-protected:
-    bool event(QEvent *event) override;
-};
-
 // An entry field without a length limit. Enter in a field of a group box
 // presses the group's button, so a group's command needs no mouse.
 class TEdit : public QLineEdit, public TComponent
@@ -52,24 +36,6 @@ public:
 
 private:
     void pressGroupButton();
-};
-
-// A click calls OnClick, inside the application's guard, unless a modal box
-// is open (see vcl/modal.h). Enter on a focused button presses it, as Space does.
-class TButton : public QPushButton, public TComponent
-{
-    Q_OBJECT
-
-public:
-    TButton(QWidget *parent, TComponent *Owner);
-
-    TNotifyEvent OnClick;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void clickedByUser();
 };
 
 class TStringGridCells;
@@ -122,6 +88,6 @@ private:
     TStringGridCells *cells;
 };
 
-// A control of the stored layout, made with its properties inside parent and
-// owned by form; null for a class the layer lacks.
-QWidget *CreateControl(const TLayoutControl &control, QWidget *parent, TForm *form);
+// A control of the stored layout, made with its properties inside parent (the
+// form or a group box) and owned by form; null for a class the layer lacks.
+TComponent *CreateControl(const TLayoutControl &control, TComponent &parent, TForm *form);

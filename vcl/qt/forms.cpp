@@ -2,6 +2,7 @@
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/controls.h"
 #include "vcl/qt/dialogs.h"
+#include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
 
@@ -13,6 +14,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -117,16 +119,16 @@ namespace {
 using Clicks = std::vector<std::pair<TButton *, std::string>>;
 
 // Makes the controls below parentLayout and notes the handler each button names.
-void createControls(const TLayoutControl &parentLayout, QWidget *parent, TForm *form, Clicks &clicks)
+void createControls(const TLayoutControl &parentLayout, TComponent &parent, TForm *form, Clicks &clicks)
 {
     for (const TLayoutControl &child : parentLayout.Children) {
-        QWidget *widget = CreateControl(child, parent, form);
-        if (!widget)
+        TComponent *control = CreateControl(child, parent, form);
+        if (!control)
             throw Exception(UnicodeString("Die Steuerelementklasse ") + child.ClassName.c_str() + " gibt es nicht");
         if (const TLayoutProperty *handler = child.Property("OnClick"))
-            if (auto *button = qobject_cast<TButton *>(widget))
+            if (auto *button = dynamic_cast<TButton *>(control))
                 clicks.emplace_back(button, handler->Text);
-        createControls(child, widget, form, clicks);
+        createControls(child, *control, form, clicks);
     }
 }
 
@@ -134,8 +136,8 @@ void linkBuddies(const TLayoutControl &parentLayout, TForm *form)
 {
     for (const TLayoutControl &child : parentLayout.Children) {
         if (const TLayoutProperty *buddy = child.Property("buddy")) {
-            auto *label = dynamic_cast<QLabel *>(form->FindComponent(child.Name.c_str()));
-            auto *target = dynamic_cast<QWidget *>(form->FindComponent(buddy->Text.c_str()));
+            auto *label = qobject_cast<QLabel *>(NativeWidget(form->FindComponent(child.Name.c_str())));
+            QWidget *target = NativeWidget(form->FindComponent(buddy->Text.c_str()));
             if (label && target)
                 label->setBuddy(target);
         }
@@ -161,11 +163,11 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     }
 
     Clicks clicks;
-    createControls(form, this, this, clicks);
+    createControls(form, *this, this, clicks);
     linkBuddies(form, this);
     QWidget *previous = nullptr;
     for (const std::string &name : layout.TabOrder) {
-        auto *next = dynamic_cast<QWidget *>(FindComponent(name.c_str()));
+        QWidget *next = NativeWidget(FindComponent(name.c_str()));
         if (previous && next)
             setTabOrder(previous, next);
         if (next)
@@ -192,4 +194,15 @@ void TForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (Application && Application->MainForm() == this)
         Application->Terminate();
+}
+
+bool ApplicationRuns()
+{
+    return Application != nullptr;
+}
+
+void ShowApplicationException(const Exception &exception)
+{
+    if (Application)
+        Application->ShowException(&exception);
 }

@@ -1,0 +1,57 @@
+// The native part of a control: the one interface a platform implements.
+//
+// A portable control (vcl/stdctrls.h) holds its state and its rules; its
+// native part only shows it. The control makes its native part through the
+// platform's factory, tells it what changed, and hears of input through
+// TNativeEvents. Nothing here names a platform type.
+#pragma once
+
+#include "vcl/formlayout.h"
+#include "vcl/sysutils.h"
+
+#include <memory>
+
+class TComponent;
+
+// Input a native part reports back to its control.
+class TNativeEvents
+{
+public:
+    // A click, however it came: the mouse, Space, a screen reader's press, a posted click.
+    virtual void NativeClick() {}
+    // Enter without modifiers on the focused control; true when the control took it.
+    virtual bool NativeEnter() { return false; }
+
+protected:
+    ~TNativeEvents() = default;
+};
+
+class TNativeControl
+{
+public:
+    virtual ~TNativeControl() = default;
+
+    virtual void SetText(const UnicodeString &text) = 0;
+    virtual UnicodeString Text() const = 0;
+    // As wide and as high as its text in its font, from where it is.
+    virtual void FitToText() = 0;
+    // Screen readers hear the text as the control's new name, wherever the focus is.
+    virtual void AnnounceText(const UnicodeString &text) = 0;
+    virtual bool Enabled() const = 0;
+};
+
+enum class TNativeKind
+{
+    Label,
+    Button,
+};
+
+// The platform's factory: the native part of control, at bounds (the stored
+// layout's pixels, 96 per inch) inside parent, a form or a control that holds
+// others. Throws Exception when the platform cannot make it.
+std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
+                                                    const TRect &bounds, TNativeEvents &events);
+
+// The application object's part in a command: whether there is one, and its error box.
+bool ApplicationRuns();
+void ShowApplicationException(const Exception &exception);

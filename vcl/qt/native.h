@@ -1,0 +1,18 @@
+// The native parts of the portable controls on Qt Widgets, and for tests the
+// widget that shows a control.
+#pragma once
+
+#include "vcl/native.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class TButton;
+class TComponent;
+class TLabel;
+
+// The widget of a control: the control itself where it is still a widget,
+// else its native part's; null before it is made.
+QWidget *NativeWidget(const TComponent *control);
+QLabel *NativeWidget(const TLabel *label);
+QPushButton *NativeWidget(const TButton *button);

@@ -1,0 +1,67 @@
+#include "vcl/stdctrls.h"
+
+#include "vcl/modal.h"
+
+TControl::TControl(TComponent *Owner) : TComponent(Owner) {}
+
+void TControl::CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds)
+{
+    parent = &parentControl;
+    stored = bounds;
+    native = CreateNativeControl(kind, *this, parentControl, bounds, *this);
+}
+
+void TLabel::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
+{
+    CreateNative(TNativeKind::Label, parentControl, bounds);
+    Native()->SetText(caption);
+    if (!caption.IsEmpty())
+        Native()->FitToText();
+}
+
+UnicodeString TLabel::Caption() const
+{
+    return Native() ? Native()->Text() : UnicodeString();
+}
+
+void TLabel::SetCaption(const UnicodeString &caption)
+{
+    Native()->SetText(caption);
+    if (!caption.IsEmpty())
+        Native()->FitToText();
+    // The same text again too: a reader has no other way to hear it once more.
+    Native()->AnnounceText(caption);
+}
+
+void TButton::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
+{
+    CreateNative(TNativeKind::Button, parentControl, bounds);
+    Native()->SetText(caption);
+}
+
+UnicodeString TButton::Caption() const
+{
+    return Native() ? Native()->Text() : UnicodeString();
+}
+
+void TButton::SetCaption(const UnicodeString &caption)
+{
+    Native()->SetText(caption);
+}
+
+void TButton::Click()
+{
+    if (OnClick && ApplicationRuns())
+        CallCommand([this] { OnClick(this); }, ShowApplicationException);
+}
+
+void TButton::NativeClick()
+{
+    Click();
+}
+
+bool TButton::NativeEnter()
+{
+    Click();
+    return true;
+}

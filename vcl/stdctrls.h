@@ -1,0 +1,60 @@
+// The controls of a form that every platform shows alike: each holds its
+// state and rules here, and a native part of its platform shows it.
+#pragma once
+
+#include "vcl/classes.h"
+#include "vcl/native.h"
+
+class TControl : public TComponent, public TNativeEvents
+{
+public:
+    explicit TControl(TComponent *Owner);
+
+    // Where the stored layout put it: pixels at 96 per inch.
+    TRect StoredBounds() const { return stored; }
+    TComponent *Parent() const { return parent; }
+    bool Enabled() const { return native && native->Enabled(); }
+    // Null until the control is made inside its parent.
+    TNativeControl *Native() const { return native.get(); }
+
+protected:
+    void CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds);
+
+private:
+    std::unique_ptr<TNativeControl> native;
+    TComponent *parent = nullptr;
+    TRect stored;
+};
+
+// A line of plain text ("&" is shown, not taken for a shortcut) that sizes
+// itself to its caption from its stored place; an empty label keeps its
+// stored size. A new caption is announced to screen readers.
+class TLabel : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString &caption);
+};
+
+// A click calls OnClick, inside the application's guard, unless a modal box
+// is open (see vcl/modal.h). Enter on a focused button presses it, as Space does.
+class TButton : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString &caption);
+    // What a click does: OnClick, guarded; nothing while a modal box is open.
+    void Click();
+
+    TNotifyEvent OnClick;
+
+protected:
+    void NativeClick() override;
+    bool NativeEnter() override;
+};
