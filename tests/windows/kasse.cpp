@@ -115,7 +115,7 @@ void Kasse::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void Kasse::click(TButton *button)
 {
-    post(button->Handle(), BM_CLICK);
+    post(NativeHandle(button), BM_CLICK);
 }
 
 void Kasse::key(HWND focus, UINT key)

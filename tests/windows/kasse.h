@@ -12,6 +12,7 @@
 #include "texte.h"
 #include "UnitKulissenhof.h"
 #include "vcl/textrules.h"
+#include "vcl/win32/native.h"
 
 #include <doctest/doctest.h>
 
@@ -38,6 +39,15 @@ struct StringMaker<std::vector<UnicodeString>>
 // Handles messages the way the application's loop does until done() holds;
 // fails the test after a few seconds instead of hanging.
 void PumpUntil(const std::function<bool()> &done, const char *what);
+
+// Where a child window lies in its parent's client area, and its size.
+inline TRect BoundsOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
 
 class Kasse
 {

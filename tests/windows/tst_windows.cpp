@@ -335,10 +335,11 @@ TEST_CASE("the takings follow sales and cancellations, shown only when asked for
 
     // The label starts at x 260 and grows to show the whole text.
     TLabel *label = kasse.form->lblGesamteinnahmen;
-    const TRect bounds = label->BoundsRect();
+    HWND labelWindow = NativeHandle(label);
+    const TRect bounds = BoundsOf(labelWindow);
     CHECK(bounds.Left == 260);
     CHECK(bounds.Top == 458);
-    CHECK(bounds.Width >= textExtent(label->Handle(), fontOf(label->Handle()), label->Caption()).cx);
+    CHECK(bounds.Width >= textExtent(labelWindow, fontOf(labelWindow), label->Caption()).cx);
     CHECK(bounds.Left + bounds.Width <= 413);
 }
 
@@ -507,7 +508,7 @@ TEST_CASE("no command runs inside a modal box, however its click comes")
         Kasse::enter(kasse.form->Edit2, "3");
         Kasse::enter(kasse.form->txtName, "Anna");
         for (int i = 0; i < 49; ++i)
-            PostMessageW(kasse.form->cmdPlatzVerkaufen->Handle(), BM_CLICK, 0, 0);
+            PostMessageW(NativeHandle(kasse.form->cmdPlatzVerkaufen), BM_CLICK, 0, 0);
         Kasse::click(kasse.form->cmdPlatzVerkaufen);
         CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
         CHECK(gesamteinnahmen == 30);
@@ -719,14 +720,14 @@ TEST_CASE("real mouse clicks reach buttons in and outside the groups and the gri
     SetForegroundWindow(form->Handle());
     Application->ProcessMessages();
 
-    mouseClick(centreOf(form->cmdGesamteinnahmenAnzeigen->Handle()));
+    mouseClick(centreOf(NativeHandle(form->cmdGesamteinnahmenAnzeigen)));
     PumpUntil([&] { return !form->lblGesamteinnahmen->Caption().IsEmpty(); }, "the click on the window's button");
     CHECK(form->lblGesamteinnahmen->Caption() == "Gesamteinnahmen: 0 EUR");
 
     // Through the group box, which lets the mouse pass to the controls it holds.
     Kasse::enter(form->Edit1, "2");
     Kasse::enter(form->Edit2, "9");
-    mouseClick(centreOf(form->cmdPlatzVerkaufen->Handle()));
+    mouseClick(centreOf(NativeHandle(form->cmdPlatzVerkaufen)));
     PumpUntil([&] { return !kasse.boxes.seen.empty() && form->StringGrid1->Cells(9, 2) == "X"; },
               "the click on the sale button");
     CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
@@ -809,18 +810,18 @@ TEST_CASE("the window is the stored layout")
 
     int controls = 0;
     for (const TComponent *component : form->Components())
-        controls += dynamic_cast<const TControl *>(component) != nullptr;
+        controls += NativeHandle(component) != nullptr;
     CHECK(controls == 25);
 
     for (const LayoutRow &row : storedLayout) {
         CAPTURE(std::string(row.name));
-        auto *control = dynamic_cast<TControl *>(form->FindComponent(row.name));
+        TComponent *control = form->FindComponent(row.name);
         REQUIRE(control);
-        HWND window = control->Handle();
+        HWND window = NativeHandle(control);
+        REQUIRE(window);
         CHECK(ClassNameOf(window) == row.windowClass);
         const HWND parent = GetParent(window);
-        CHECK(parent == (std::string(row.parent) == "Form1" ? form->Handle()
-                                                             : dynamic_cast<TControl *>(form->FindComponent(row.parent))->Handle()));
+        CHECK(parent == NativeHandle(std::string(row.parent) == "Form1" ? form : form->FindComponent(row.parent)));
         if (row.caption)
             CHECK(WindowTextOf(window) == row.caption);
 
@@ -837,7 +838,7 @@ TEST_CASE("the window is the stored layout")
         ReleaseDC(window, dc);
         CHECK(fromWide(face) == "Tahoma");
 
-        const TRect bounds = control->BoundsRect();
+        const TRect bounds = BoundsOf(window);
         const SIZE extent = textExtent(window, fontOf(window), WindowTextOf(window));
         if (dynamic_cast<TLabel *>(control)) {
             // Labels size themselves to their caption, from their stored place.
@@ -853,7 +854,7 @@ TEST_CASE("the window is the stored layout")
         }
         // No caption is cut off in the font in use.
         if (dynamic_cast<TButton *>(control))
-            CHECK(extent.cx <= bounds.Width - 2 * (GetSystemMetrics(SM_CXEDGE) + TButton::CaptionMargin));
+            CHECK(extent.cx <= bounds.Width - 2 * (GetSystemMetrics(SM_CXEDGE) + ButtonCaptionMargin));
         if (dynamic_cast<TGroupBox *>(control))
             CHECK(extent.cx <= bounds.Width - 16);
     }
@@ -892,15 +893,16 @@ void checkScaled(TForm1 *form, int dpi)
 
     for (const LayoutRow &row : storedLayout) {
         CAPTURE(std::string(row.name));
-        auto *control = dynamic_cast<TControl *>(form->FindComponent(row.name));
+        TComponent *control = form->FindComponent(row.name);
         REQUIRE(control);
-        HWND window = control->Handle();
+        HWND window = NativeHandle(control);
+        REQUIRE(window);
         LOGFONTW font{};
         GetObjectW(fontOf(window), sizeof font, &font);
         CHECK(fromWide(font.lfFaceName) == "Tahoma");
         CHECK(font.lfHeight == at(-11, dpi));
 
-        const TRect bounds = control->BoundsRect();
+        const TRect bounds = BoundsOf(window);
         CHECK(closeTo(bounds.Left, at(row.bounds.Left, dpi)));
         CHECK(closeTo(bounds.Top, at(row.bounds.Top, dpi)));
         const UnicodeString caption = WindowTextOf(window);
@@ -916,7 +918,7 @@ void checkScaled(TForm1 *form, int dpi)
         }
         if (dynamic_cast<TButton *>(control)) {
             const int edge = GetSystemMetricsForDpi(SM_CXEDGE, UINT(dpi));
-            CHECK(extent.cx <= bounds.Width - 2 * (edge + at(TButton::CaptionMargin, dpi)));
+            CHECK(extent.cx <= bounds.Width - 2 * (edge + at(ButtonCaptionMargin, dpi)));
             CHECK(extent.cy <= bounds.Height - 2 * edge);
         }
         if (dynamic_cast<TGroupBox *>(control))
@@ -1006,8 +1008,8 @@ TEST_CASE("DPI: a move to a monitor of another DPI rescales everything, and the 
         CHECK(marked);
     }
     CHECK(kasse.gesamteinnahmenAnzeigen() == "Gesamteinnahmen: 30 EUR");
-    TLabel *label = form->lblGesamteinnahmen;
-    CHECK(label->BoundsRect().Width == textExtent(label->Handle(), fontOf(label->Handle()), label->Caption()).cx);
+    HWND label = NativeHandle(form->lblGesamteinnahmen);
+    CHECK(BoundsOf(label).Width == textExtent(label, fontOf(label), form->lblGesamteinnahmen->Caption()).cx);
 }
 
 TEST_CASE("Tab walks the stored tab order; each label comes just before the field it names")
@@ -1018,14 +1020,14 @@ TEST_CASE("Tab walks the stored tab order; each label comes just before the fiel
     Application->ProcessMessages();
     CHECK(GetFocus() == form->StringGrid1->Handle());
 
-    const std::vector<TControl *> order = {form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2,
-                                           form->txtName, form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen,
-                                           form->cmdBesitzerAnzeigen, form->Edit3, form->Edit4,
-                                           form->cmdPlatzStornieren, form->Edit6, form->Edit7};
+    const std::vector<TComponent *> order = {form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2,
+                                             form->txtName, form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen,
+                                             form->cmdBesitzerAnzeigen, form->Edit3, form->Edit4,
+                                             form->cmdPlatzStornieren, form->Edit6, form->Edit7};
     for (std::size_t i = 1; i <= order.size(); ++i) {
         CAPTURE(i);
         Kasse::key(GetFocus(), VK_TAB);
-        CHECK(GetFocus() == order[i % order.size()]->Handle());
+        CHECK(GetFocus() == NativeHandle(order[i % order.size()]));
     }
 
     const std::pair<TLabel *, TEdit *> buddies[] = {
@@ -1035,7 +1037,7 @@ TEST_CASE("Tab walks the stored tab order; each label comes just before the fiel
     };
     for (const auto &[label, field] : buddies) {
         CAPTURE(label->Name());
-        CHECK(GetWindow(label->Handle(), GW_HWNDNEXT) == field->Handle());
+        CHECK(GetWindow(NativeHandle(label), GW_HWNDNEXT) == field->Handle());
     }
 }
 
@@ -1061,8 +1063,7 @@ TEST_CASE("Enter in a field presses its group's button, Enter on a button presse
         for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
             Kasse::enter(edit, "2");
         SetForegroundWindow(kasse.form->Handle());
-        auto *control = dynamic_cast<TControl *>(kasse.form->FindComponent(row.field));
-        Kasse::key(control->Handle(), VK_RETURN);
+        Kasse::key(NativeHandle(kasse.form->FindComponent(row.field)), VK_RETURN);
         CHECK(kasse.boxes.takeTexts() == one(row.meldung));
         Application->ProcessMessages();
         CHECK(kasse.boxes.takeTexts().empty());
@@ -1070,7 +1071,7 @@ TEST_CASE("Enter in a field presses its group's button, Enter on a button presse
     SUBCASE("Enter on a button outside the groups")
     {
         Kasse kasse;
-        Kasse::key(kasse.form->cmdGesamteinnahmenAnzeigen->Handle(), VK_RETURN);
+        Kasse::key(NativeHandle(kasse.form->cmdGesamteinnahmenAnzeigen), VK_RETURN);
         CHECK(kasse.form->lblGesamteinnahmen->Caption() == "Gesamteinnahmen: 0 EUR");
         CHECK(kasse.boxes.takeTexts().empty());
     }
@@ -1489,7 +1490,7 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
 TEST_CASE("screen reader: the takings label announces its text each time it is shown")
 {
     Kasse kasse;
-    HWND label = kasse.form->lblGesamteinnahmen->Handle();
+    HWND label = NativeHandle(kasse.form->lblGesamteinnahmen);
     heard.clear();
     listenedTo = label;
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, listen,
@@ -1544,16 +1545,16 @@ TEST_CASE("resizing the window leaves every control at its place; everything sta
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    std::vector<std::pair<TControl *, TRect>> before;
+    std::vector<std::pair<TComponent *, TRect>> before;
     for (TComponent *component : form->Components())
-        if (auto *control = dynamic_cast<TControl *>(component))
-            before.emplace_back(control, control->BoundsRect());
+        if (HWND window = NativeHandle(component))
+            before.emplace_back(component, BoundsOf(window));
     for (const SIZE size : {SIZE{800, 700}, SIZE{200, 150}, SIZE{421, 512}}) {
         SetWindowPos(form->Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         Application->ProcessMessages();
         for (const auto &[control, bounds] : before) {
             CAPTURE(control->Name());
-            CHECK(control->BoundsRect() == bounds);
+            CHECK(BoundsOf(NativeHandle(control)) == bounds);
         }
     }
     for (TComponent *component : form->Components()) {
@@ -1600,12 +1601,12 @@ void CALLBACK whenShown(HWND, UINT, UINT_PTR id, DWORD)
         closeForm1();
         break;
     case Offen::Frage:
-        PostMessageW(Form1->cmdNeueVorstellung->Handle(), BM_CLICK, 0, 0);
+        PostMessageW(NativeHandle(Form1->cmdNeueVorstellung), BM_CLICK, 0, 0);
         break;
     case Offen::Preisbox:
         SetWindowTextW(Form1->Edit1->Handle(), L"3");
         SetWindowTextW(Form1->Edit2->Handle(), L"4");
-        PostMessageW(Form1->cmdPlatzVerkaufen->Handle(), BM_CLICK, 0, 0);
+        PostMessageW(NativeHandle(Form1->cmdPlatzVerkaufen), BM_CLICK, 0, 0);
         break;
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vcl/graphics.h"
+#include "vcl/stdctrls.h"
 #include "vcl/win32/forms.h"
 
 #include <optional>
@@ -15,46 +16,26 @@ struct TLayoutControl;
 class TGridAccessible;
 
 // A group-box button that holds the controls placed in it.
-class TGroupBox : public TControl
+class TGroupBox : public TWinControl
 {
 public:
-    using TControl::TControl;
+    using TWinControl::TWinControl;
 
-    void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
+    void CreateWindowIn(TWinControl *parentControl, const TRect &bounds, const UnicodeString &caption);
     UnicodeString Caption() const;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A static text that sizes itself to its caption from its stored place. A new
-// caption is announced to screen readers as the label's new name.
-class TLabel : public TControl
-{
-public:
-    using TControl::TControl;
-
-    void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
-    UnicodeString Caption() const;
-    void SetCaption(const UnicodeString &caption);
-
-protected:
-    // The stored place scaled, the size of the caption; an empty label keeps its stored size.
-    TRect PlacedBounds() const override;
-
-private:
-    // Width and height of the caption in the label's font.
-    std::pair<int, int> extentOf(const UnicodeString &caption) const;
-};
-
 // An entry field without a length limit. Enter in a field of a group box
 // presses the group's button, so a group's command needs no mouse.
-class TEdit : public TControl
+class TEdit : public TWinControl
 {
 public:
-    using TControl::TControl;
+    using TWinControl::TWinControl;
 
-    void CreateWindowIn(TControl *parentControl, const TRect &bounds);
+    void CreateWindowIn(TWinControl *parentControl, const TRect &bounds);
     UnicodeString Text() const;
     void SetText(const UnicodeString &text);
 
@@ -63,37 +44,6 @@ protected:
 
 private:
     void pressGroupButton();
-};
-
-// A click calls OnClick, inside the application's guard, unless a modal box
-// is open (see vcl/modal.h): a posted BM_CLICK reaches the button even while
-// its form is disabled by the box. A caption wider
-// than the button in the form's font is drawn narrower until it fits.
-class TButton : public TControl
-{
-public:
-    using TControl::TControl;
-    ~TButton() override;
-
-    void CreateWindowIn(TControl *parentControl, const TRect &bounds, const UnicodeString &caption);
-    UnicodeString Caption() const;
-    void SetCaption(const UnicodeString &caption);
-    // What a click does: OnClick, guarded; nothing while a modal box is open.
-    void Click();
-    void ChangeScale(unsigned newDpi) override;
-
-    TNotifyEvent OnClick;
-
-    // Room for the caption: the button less its frame and a margin on either side.
-    static constexpr int CaptionMargin = 3;
-
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void fitCaption();
-
-    HFONT narrowFont = nullptr;
 };
 
 // Cells from (Left, Top) to (Right, Bottom), both corners included.
@@ -114,7 +64,7 @@ struct TGridRect
 // comes. A screen reader sees a table with a cell per normal cell, named by
 // the cell hints, follows the cursor and hears of a cell's change; the
 // cursor's cell is also the grid window's text.
-class TStringGrid : public TControl
+class TStringGrid : public TWinControl
 {
 public:
     static constexpr int FixedCols = 1;
@@ -124,7 +74,7 @@ public:
     explicit TStringGrid(TComponent *Owner);
     ~TStringGrid() override;
 
-    void CreateWindowIn(TControl *parentControl, const TRect &bounds);
+    void CreateWindowIn(TWinControl *parentControl, const TRect &bounds);
 
     int ColCount() const { return columns; }
     void SetColCount(int count);
@@ -202,6 +152,6 @@ private:
     TGridAccessible *accessible = nullptr;
 };
 
-// A control of the stored layout, made with its properties inside parent;
-// null for a class the layer lacks.
-TControl *CreateControl(const TLayoutControl &control, TControl *parent, TForm *form);
+// A control of the stored layout, made with its properties inside parent (the
+// form or a group box) and owned by form; null for a class the layer lacks.
+TComponent *CreateControl(const TLayoutControl &control, TComponent &parent, TForm *form);

@@ -14,10 +14,10 @@ namespace {
 
 // The whole text of a box that could show it only shortened: a window owned
 // by the box, where it can be read and copied. It goes with the box.
-class TBoxDetails : public TControl
+class TBoxDetails : public TWinControl
 {
 public:
-    TBoxDetails() : TControl(nullptr) {}
+    TBoxDetails() : TWinControl(nullptr) {}
 
     void Open(HWND box, const UnicodeString &caption, const UnicodeString &text)
     {
@@ -59,7 +59,7 @@ protected:
             MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         if (message == WM_SETFOCUS && view)
             SetFocus(view);
-        return TControl::HandleMessage(message, wParam, lParam);
+        return TWinControl::HandleMessage(message, wParam, lParam);
     }
 
 private:

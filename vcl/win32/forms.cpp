@@ -52,14 +52,14 @@ struct TWindowProcedures
     static LRESULT CALLBACK own(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_NCCREATE) {
-            auto *control = static_cast<TControl *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+            auto *control = static_cast<TWinControl *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
             if (control) {
                 control->handle = window;
                 control->ownClass = true;
                 SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
             }
         }
-        auto *control = reinterpret_cast<TControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto *control = reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (!control)
             return DefWindowProcW(window, message, wParam, lParam);
         const LRESULT result = Guarded<LRESULT>(0, [&] { return control->HandleMessage(message, wParam, lParam); });
@@ -74,7 +74,7 @@ struct TWindowProcedures
     static LRESULT CALLBACK subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data)
     {
-        auto *control = reinterpret_cast<TControl *>(data);
+        auto *control = reinterpret_cast<TWinControl *>(data);
         if (message == WM_NCDESTROY) {
             RemoveWindowSubclass(window, subclassed, id);
             control->handle = nullptr;
@@ -84,16 +84,16 @@ struct TWindowProcedures
     }
 };
 
-TControl::TControl(TComponent *Owner) : TComponent(Owner) {}
+TWinControl::TWinControl(TComponent *Owner) : TComponent(Owner) {}
 
-TControl::~TControl()
+TWinControl::~TWinControl()
 {
     // A window that is not subclassed hears nothing of its end: it may have gone with its parent.
     if (handle && IsWindow(handle))
         DestroyWindow(handle);
 }
 
-TRect TControl::BoundsRect() const
+TRect TWinControl::BoundsRect() const
 {
     RECT r{};
     if (!handle || !GetWindowRect(handle, &r))
@@ -103,8 +103,33 @@ TRect TControl::BoundsRect() const
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-LRESULT TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+TWinControl *TWinControl::FromHandle(HWND window)
 {
+    DWORD_PTR data = 0;
+    if (window && GetWindowSubclass(window, TWindowProcedures::subclassed, 1, &data))
+        return reinterpret_cast<TWinControl *>(data);
+    if (window && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == TWindowProcedures::own)
+        return reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return nullptr;
+}
+
+bool TWinControl::Reflected(UINT, WPARAM, LPARAM, LRESULT &)
+{
+    return false;
+}
+
+LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND from = nullptr;
+    if (message == WM_COMMAND && lParam)
+        from = reinterpret_cast<HWND>(lParam);
+    else if (message == WM_NOTIFY && lParam)
+        from = reinterpret_cast<const NMHDR *>(lParam)->hwndFrom;
+    if (TWinControl *child = from && from != handle ? FromHandle(from) : nullptr) {
+        if (LRESULT result = 0; child->Reflected(message, wParam, lParam, result))
+            return result;
+    }
+
     // The message loop walks a form with Tab before its controls see the key.
     // A loop that is not ours (the one of a box without owner) hands it to the
     // focused control instead, which walks on itself.
@@ -118,18 +143,18 @@ LRESULT TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefaultHandler(message, wParam, lParam);
 }
 
-LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ownClass ? DefWindowProcW(handle, message, wParam, lParam)
                     : DefSubclassProc(handle, message, wParam, lParam);
 }
 
-int TControl::Scaled(int length) const
+int TWinControl::Scaled(int length) const
 {
     return MulDiv(length, int(dpi), int(DesignDpi));
 }
 
-unsigned TControl::formDpi() const
+unsigned TWinControl::formDpi() const
 {
     for (const TComponent *component = Owner(); component; component = component->Owner())
         if (auto *form = dynamic_cast<const TForm *>(component))
@@ -137,21 +162,21 @@ unsigned TControl::formDpi() const
     return DesignDpi;
 }
 
-TRect TControl::PlacedBounds() const
+TRect TWinControl::PlacedBounds() const
 {
     if (!parent)
         return stored;
     return {Scaled(stored.Left), Scaled(stored.Top), Scaled(stored.Width), Scaled(stored.Height)};
 }
 
-void TControl::Place()
+void TWinControl::Place()
 {
     const TRect bounds = PlacedBounds();
     SetWindowPos(handle, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TControl::ChangeScale(unsigned newDpi)
+void TWinControl::ChangeScale(unsigned newDpi)
 {
     dpi = newDpi;
     // A window of its own is placed by the system and by the form.
@@ -162,7 +187,7 @@ void TControl::ChangeScale(unsigned newDpi)
     InvalidateRect(handle, nullptr, TRUE);
 }
 
-HFONT TControl::Font() const
+HFONT TWinControl::Font() const
 {
     for (const TComponent *component = this; component; component = component->Owner())
         if (auto *form = dynamic_cast<const TForm *>(component); form && form->FormFont())
@@ -180,8 +205,8 @@ namespace {
 
 } // namespace
 
-void TControl::CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style,
-                                    DWORD exStyle, const TRect &bounds, TControl *parentControl, bool subclass)
+void TWinControl::CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style,
+                                    DWORD exStyle, const TRect &bounds, TWinControl *parentControl, bool subclass)
 {
     parent = parentControl;
     stored = bounds;
@@ -199,8 +224,8 @@ void TControl::CreateStandardWindow(const wchar_t *className, const UnicodeStrin
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
-void TControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                               const TRect &bounds, TControl *parentControl, HWND owner)
+void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
+                               const TRect &bounds, TWinControl *parentControl, HWND owner)
 {
     parent = parentControl;
     stored = bounds;
@@ -215,7 +240,7 @@ void TControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &te
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
-void TControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background)
+void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background)
 {
     static std::set<std::wstring> registered;
     if (registered.contains(className))
@@ -355,7 +380,22 @@ void TApplication::release(TForm *form)
 
 // ---- forms ----
 
-TForm::TForm(TComponent *Owner) : TControl(Owner), application(dynamic_cast<TApplication *>(Owner)) {}
+namespace {
+
+// Every window below component: its controls, and the native parts they own.
+template <class Function>
+void forEachWindow(const TComponent &component, const Function &function)
+{
+    for (TComponent *owned : component.Components()) {
+        if (auto *window = dynamic_cast<TWinControl *>(owned))
+            function(*window);
+        forEachWindow(*owned, function);
+    }
+}
+
+} // namespace
+
+TForm::TForm(TComponent *Owner) : TWinControl(Owner), application(dynamic_cast<TApplication *>(Owner)) {}
 
 TForm::~TForm()
 {
@@ -412,17 +452,17 @@ std::vector<const TLayoutControl *> inTabOrder(const TLayoutControl &parentLayou
 }
 
 // Makes the controls below parentLayout and notes the handler each button names.
-void createControls(const TLayoutControl &parentLayout, TControl *parent, TForm *form,
+void createControls(const TLayoutControl &parentLayout, TComponent &parent, TForm *form,
                     const std::vector<std::string> &tabOrder, Clicks &clicks)
 {
     for (const TLayoutControl *child : inTabOrder(parentLayout, tabOrder)) {
-        TControl *control = CreateControl(*child, parent, form);
+        TComponent *control = CreateControl(*child, parent, form);
         if (!control)
             throw Exception(UnicodeString("Die Steuerelementklasse ") + child->ClassName.c_str() + " gibt es nicht");
         if (const TLayoutProperty *handler = child->Property("OnClick"))
             if (auto *button = dynamic_cast<TButton *>(control))
                 clicks.emplace_back(button, handler->Text);
-        createControls(*child, control, form, tabOrder, clicks);
+        createControls(*child, *control, form, tabOrder, clicks);
     }
 }
 
@@ -454,7 +494,7 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     scaleTo(DpiOf(Handle()), nullptr);
 
     Clicks clicks;
-    createControls(form, this, this, layout.TabOrder, clicks);
+    createControls(form, *this, this, layout.TabOrder, clicks);
 
     FindFormClass(formClass)->Bind(object);
     for (const auto &[button, handler] : clicks) {
@@ -472,7 +512,7 @@ void TForm::ChangeScale(unsigned newDpi)
 
 void TForm::scaleTo(unsigned newDpi, const RECT *suggested)
 {
-    TControl::ChangeScale(newDpi);
+    TWinControl::ChangeScale(newDpi);
     // The old font stays until no control shows it any more.
     std::unique_ptr<HFONT__, FontDeleter> previous = std::move(font);
     if (!fontFace.empty())
@@ -489,9 +529,7 @@ void TForm::scaleTo(unsigned newDpi, const RECT *suggested)
         SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    for (TComponent *component : Components())
-        if (auto *control = dynamic_cast<TControl *>(component))
-            control->ChangeScale(newDpi);
+    forEachWindow(*this, [newDpi](TWinControl &control) { control.ChangeScale(newDpi); });
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -522,25 +560,9 @@ UnicodeString TForm::Caption() const
     return WindowText(Handle());
 }
 
-TControl *TForm::controlOf(HWND window) const
-{
-    for (TComponent *component : Components())
-        if (auto *control = dynamic_cast<TControl *>(component); control && control->Handle() == window)
-            return control;
-    return nullptr;
-}
-
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && lParam) {
-            if (auto *button = dynamic_cast<TButton *>(controlOf(reinterpret_cast<HWND>(lParam)))) {
-                button->Click();
-                return 0;
-            }
-        }
-        break;
     case WM_ACTIVATE:
         // The focus comes back where it was; the first time, to the first control in tab order.
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -569,11 +591,12 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
         // Top-level windows hand these on to their controls.
-        for (TComponent *component : Components())
-            if (auto *control = dynamic_cast<TControl *>(component); control && control->Handle())
-                SendMessageW(control->Handle(), message, wParam, lParam);
+        forEachWindow(*this, [&](TWinControl &control) {
+            if (control.Handle())
+                SendMessageW(control.Handle(), message, wParam, lParam);
+        });
         InvalidateRect(Handle(), nullptr, TRUE);
         break;
     }
-    return TControl::HandleMessage(message, wParam, lParam);
+    return TWinControl::HandleMessage(message, wParam, lParam);
 }

@@ -24,15 +24,19 @@
 // A component with a window. Standard controls (EDIT, BUTTON, STATIC) keep
 // their own window class and are subclassed; windows of the layer's own
 // classes (forms, the grid) are made with the object as create parameter.
-// Either way every message reaches HandleMessage first.
-class TControl : public TComponent
+// Either way every message reaches HandleMessage first. A child's
+// WM_COMMAND and WM_NOTIFY come to its parent, which hands them back to the
+// child's own object (Reflected), so that each window handles its own.
+class TWinControl : public TComponent
 {
 public:
-    explicit TControl(TComponent *Owner);
-    ~TControl() override;
+    explicit TWinControl(TComponent *Owner);
+    ~TWinControl() override;
 
     HWND Handle() const { return handle; }
-    TControl *Parent() const { return parent; }
+    // The object of one of the layer's windows; null for any other window.
+    static TWinControl *FromHandle(HWND window);
+    TWinControl *Parent() const { return parent; }
     // Position within the parent's client area and size, in pixels.
     TRect BoundsRect() const;
     // Where the stored layout put it: pixels at 96 per inch.
@@ -48,15 +52,17 @@ public:
 
 protected:
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // A notification of this window that its parent received; true when handled, with its result.
+    virtual bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
     // What the window would do without us: its class's procedure.
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 
     // A window of a standard class, subclassed unless it needs nothing of HandleMessage.
     void CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                              const TRect &bounds, TControl *parentControl, bool subclass = true);
+                              const TRect &bounds, TWinControl *parentControl, bool subclass = true);
     // A window of one of the layer's own classes (see RegisterOwnClass).
     void CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                         const TRect &bounds, TControl *parentControl, HWND owner = nullptr);
+                         const TRect &bounds, TWinControl *parentControl, HWND owner = nullptr);
     static void RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background);
 
     // The font the form's controls show their text in.
@@ -71,7 +77,7 @@ private:
     unsigned formDpi() const;
 
     HWND handle = nullptr;
-    TControl *parent = nullptr;
+    TWinControl *parent = nullptr;
     bool ownClass = false;
     TRect stored;
     unsigned dpi = 96;
@@ -131,7 +137,7 @@ private:
 
 extern TApplication *Application;
 
-class TForm : public TControl
+class TForm : public TWinControl
 {
 public:
     // A form whose owner is the application is destroyed with it.
@@ -181,7 +187,6 @@ private:
         void operator()(HFONT font) const;
     };
 
-    TControl *controlOf(HWND window) const;
     // Font, frame and every control at that DPI; the frame at suggested, if given.
     void scaleTo(unsigned newDpi, const tagRECT *suggested);
 

@@ -65,7 +65,7 @@ COLORREF tinted(COLORREF window, const TColor &tint)
 
 } // namespace
 
-TStringGrid::TStringGrid(TComponent *Owner) : TControl(Owner) {}
+TStringGrid::TStringGrid(TComponent *Owner) : TWinControl(Owner) {}
 
 TStringGrid::~TStringGrid()
 {
@@ -74,7 +74,7 @@ TStringGrid::~TStringGrid()
         DestroyWindow(toolTip);
 }
 
-void TStringGrid::CreateWindowIn(TControl *parentControl, const TRect &bounds)
+void TStringGrid::CreateWindowIn(TWinControl *parentControl, const TRect &bounds)
 {
     RegisterOwnClass(gridClass, CS_DBLCLKS, -1);
     CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
@@ -168,7 +168,7 @@ int TStringGrid::lineWidth() const
 
 void TStringGrid::ChangeScale(unsigned newDpi)
 {
-    TControl::ChangeScale(newDpi);
+    TWinControl::ChangeScale(newDpi);
     if (toolTip)
         SendMessageW(toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     toolsMade = false;
@@ -455,5 +455,5 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(Handle(), nullptr, FALSE);
         break;
     }
-    return TControl::HandleMessage(message, wParam, lParam);
+    return TWinControl::HandleMessage(message, wParam, lParam);
 }

@@ -1,0 +1,220 @@
+#include "vcl/win32/winapi.h"
+
+#include "vcl/stdctrls.h"
+#include "vcl/win32/forms.h"
+#include "vcl/win32/native.h"
+
+#include <tuple>
+
+namespace {
+
+bool isReturn(LPARAM dialogMessage)
+{
+    const auto *message = reinterpret_cast<const MSG *>(dialogMessage);
+    return message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+}
+
+// A STATIC: plain text, an "&" is shown, not taken for a shortcut. It needs
+// nothing of HandleMessage, so it is not subclassed.
+class TLabelWindow : public TWinControl, public TNativeControl
+{
+public:
+    TLabelWindow(TComponent &control, TWinControl &parent, const TRect &bounds) : TWinControl(&control)
+    {
+        CreateStandardWindow(L"STATIC", UnicodeString(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
+                             &parent, false);
+    }
+
+    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
+    UnicodeString Text() const override { return WindowText(Handle()); }
+    void FitToText() override
+    {
+        Place();
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+    void AnnounceText(const UnicodeString &) override
+    {
+        // A reader reads a label from its client object, and Wine raises nothing for a static's text.
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    }
+    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+
+protected:
+    // The stored place scaled, the size of the caption; an empty label keeps its stored size.
+    TRect PlacedBounds() const override
+    {
+        TRect placed = TWinControl::PlacedBounds();
+        if (const UnicodeString caption = Handle() ? Text() : UnicodeString(); !caption.IsEmpty())
+            std::tie(placed.Width, placed.Height) = extentOf(caption);
+        return placed;
+    }
+
+private:
+    std::pair<int, int> extentOf(const UnicodeString &caption) const
+    {
+        HDC dc = MeasuringDc();
+        const HGDIOBJ previous = SelectObject(dc, Font());
+        RECT extent{0, 0, 0, 0};
+        DrawTextW(dc, Wide(caption), int(caption.Length()), &extent,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        SelectObject(dc, previous);
+        return {extent.right, extent.bottom};
+    }
+};
+
+int captionWidth(HFONT font, const UnicodeString &caption)
+{
+    HDC dc = MeasuringDc();
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, Wide(caption), int(caption.Length()), &extent);
+    SelectObject(dc, previous);
+    return extent.cx;
+}
+
+// A push button. A posted BM_CLICK reaches it even while its form is
+// disabled by a box: the control's rule decides. A caption wider than the
+// button in the form's font is drawn narrower until it fits.
+class TButtonWindow : public TWinControl, public TNativeControl
+{
+public:
+    TButtonWindow(TComponent &control, TWinControl &parent, const TRect &bounds, TNativeEvents &events)
+        : TWinControl(&control), events(events)
+    {
+        CreateStandardWindow(L"BUTTON", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                             bounds, &parent);
+    }
+
+    ~TButtonWindow() override
+    {
+        if (Handle())
+            DestroyWindow(Handle());
+        if (narrowFont)
+            DeleteObject(narrowFont);
+    }
+
+    void SetText(const UnicodeString &text) override
+    {
+        SetWindowTextW(Handle(), Wide(text));
+        fitCaption();
+    }
+    UnicodeString Text() const override { return WindowText(Handle()); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+
+    void ChangeScale(unsigned newDpi) override
+    {
+        TWinControl::ChangeScale(newDpi);
+        if (Handle())
+            fitCaption();
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_GETDLGCODE:
+            // Enter on a focused button comes to it instead of going to the form.
+            if (isReturn(lParam))
+                return DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN && events.NativeEnter())
+                return 0;
+            break;
+        case WM_CHAR:
+            if (wParam == L'\r' || wParam == L'\n')
+                return 0;
+            break;
+        }
+        return TWinControl::HandleMessage(message, wParam, lParam);
+    }
+
+    bool Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT &result) override
+    {
+        if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+            return false;
+        events.NativeClick();
+        result = 0;
+        return true;
+    }
+
+private:
+    // The layout is measured in Windows' Tahoma; another face of that name
+    // (Wine's draws about a tenth wider) may not fit. Such a caption keeps its
+    // height and gets a narrower width of the same face, so it is never cut off.
+    void fitCaption()
+    {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        const int room = client.right - 2 * (SystemMetricForDpi(SM_CXEDGE, CurrentPPI()) + Scaled(ButtonCaptionMargin));
+        const UnicodeString caption = Text();
+        HFONT font = Font();
+        if (captionWidth(font, caption) > room) {
+            LOGFONTW shape{};
+            GetObjectW(font, sizeof shape, &shape);
+            HDC dc = MeasuringDc();
+            const HGDIOBJ previous = SelectObject(dc, font);
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            SelectObject(dc, previous);
+            for (shape.lfWidth = metrics.tmAveCharWidth - 1; shape.lfWidth > 0; --shape.lfWidth) {
+                HFONT narrower = CreateFontIndirectW(&shape);
+                const bool fits = captionWidth(narrower, caption) <= room;
+                if (fits || shape.lfWidth == 1) {
+                    font = narrower;
+                    break;
+                }
+                DeleteObject(narrower);
+            }
+        }
+        if (reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)) != font)
+            SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (narrowFont && narrowFont != font)
+            DeleteObject(narrowFont);
+        narrowFont = font == Font() ? nullptr : font;
+    }
+
+    TNativeEvents &events;
+    HFONT narrowFont = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
+                                                    const TRect &bounds, TNativeEvents &events)
+{
+    auto *parentWindow = dynamic_cast<TWinControl *>(&parent);
+    if (!parentWindow)
+        throw Exception(UnicodeString("Das Steuerelement ") + control.Name().c_str() +
+                        " hat kein Fenster, in dem es liegen kann");
+    switch (kind) {
+    case TNativeKind::Label:
+        return std::make_unique<TLabelWindow>(control, *parentWindow, bounds);
+    case TNativeKind::Button:
+        return std::make_unique<TButtonWindow>(control, *parentWindow, bounds, events);
+    }
+    return nullptr;
+}
+
+HWND NativeHandle(const TComponent *control)
+{
+    if (auto *window = dynamic_cast<const TWinControl *>(control))
+        return window->Handle();
+    if (auto *portable = dynamic_cast<const TControl *>(control))
+        if (auto *window = dynamic_cast<const TWinControl *>(portable->Native()))
+            return window->Handle();
+    return nullptr;
+}
+
+bool ApplicationRuns()
+{
+    return Application != nullptr;
+}
+
+void ShowApplicationException(const Exception &exception)
+{
+    if (Application)
+        Application->ShowException(&exception);
+}

@@ -1,0 +1,13 @@
+// For tests: the window that shows a control of the layer.
+#pragma once
+
+#include "vcl/win32/wintypes.h"
+
+class TComponent;
+
+// A button's room for its caption: the button less its frame and this margin on either side.
+constexpr int ButtonCaptionMargin = 3;
+
+// The control's own window where it is still one, else its native part's;
+// null for a component without a window.
+HWND NativeHandle(const TComponent *control);
