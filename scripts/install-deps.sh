@@ -12,6 +12,8 @@ packages=(
     fonts-wine fonts-liberation fonts-noto-color-emoji qt6-translations-l10n qt6-wayland
     # headless runs, screenshots and the X smoke test; the box office on a Wayland compositor
     xvfb xauth x11-utils xdotool imagemagick bc weston
+    # a real window manager for the focus test, its settings daemon on a private bus, the clipboard
+    xfwm4 xfconf dbus xclip
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
