@@ -129,6 +129,23 @@ for step in "${steps[@]}"; do
     passed=$((passed + 1))
 done
 
+# "neue Vorstellung" again brings the open question to the front, and Escape
+# answers it with "Nein": the main window has the keyboard again.
+if [ "$failed" -eq 0 ]; then
+    xdotool key Tab Tab Return
+    if ! until_true is_active "$question"; then
+        fail "\"neue Vorstellung\" again does not bring the question to the front"
+    else
+        xdotool key Escape
+        if until_true is_active "$main" && [ -z "$(visible Frage)" ]; then
+            echo "ok: the question in front again, then answered with Escape"
+            passed=$((passed + 1))
+        else
+            fail "after Escape on the question the active window is \"$(xdotool getactivewindow getwindowname 2>/dev/null)\""
+        fi
+    fi
+fi
+
 if [ "$failed" -ne 0 ] && [ -s "$work/program.log" ]; then
     sed 's/^/    program: /' "$work/program.log"
 fi
