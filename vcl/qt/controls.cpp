@@ -267,7 +267,8 @@ struct DevicePixels
 void paintFocusFrame(const TStringGrid &grid, QPainter &painter, const DevicePixels &device)
 {
     const QModelIndex current = grid.currentIndex();
-    if (!grid.hasFocus() || !current.isValid() || current.row() < TStringGrid::FixedRows || current.column() < TStringGrid::FixedCols)
+    if (!grid.hasFocus() || !current.isValid() || current.row() < TStringGrid::FixedRows
+        || current.column() < TStringGrid::FixedCols)
         return;
     const bool selected = grid.selectionModel()->isSelected(current);
     QColor ground = grid.palette().color(QPalette::Highlight);
@@ -285,7 +286,8 @@ void paintFocusFrame(const TStringGrid &grid, QPainter &painter, const DevicePix
     const int width = 2 * device.line;
     const int l = device.x(grid.columnViewportPosition(current.column()));
     const int t = device.y(grid.rowViewportPosition(current.row()));
-    const int r = device.x(grid.columnViewportPosition(current.column()) + grid.columnWidth(current.column())) - device.line;
+    const int r =
+        device.x(grid.columnViewportPosition(current.column()) + grid.columnWidth(current.column())) - device.line;
     const int b = device.y(grid.rowViewportPosition(current.row()) + grid.rowHeight(current.row())) - device.line;
     painter.fillRect(device.rect(l, t, r, t + width), colour);
     painter.fillRect(device.rect(l, b - width, r, b), colour);
