@@ -3,8 +3,8 @@
 #include <doctest/doctest.h>
 
 #include "vcl/formlayout.h"
-#include "vcl/modal.h"
 #include "vcl/graphics.h"
+#include "vcl/modal.h"
 #include "vcl/sysutils.h"
 #include "vcl/textrules.h"
 
