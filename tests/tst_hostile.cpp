@@ -215,6 +215,7 @@ void TestHostile::longNamesComeBackWhole_data()
     const QString note = QStringLiteral("Müller, Rollstuhlplatz, Begleitung frei; ");
     QTest::newRow("615 characters") << repeated(15, note).left(615) << true;
     QTest::newRow("5000 characters") << repeated(200, note).left(5000) << true;
+    QTest::newRow("a name of the longest kept whole") << repeated(300, note).left(int(BoxTextNameLimit)) << true;
     QTest::newRow("just below the limit") << repeated(300, note).left(int(BoxTextWholeLimit) - 20) << true;
     QTest::newRow("over the limit") << repeated(300, note).left(int(BoxTextWholeLimit) + 1) << false;
     QTest::newRow("a pasted page") << repeated(3000, note) << false;
