@@ -157,6 +157,8 @@ void oddTexts()
     QTest::newRow("a megabyte of spaces") << repeated(1 << 20, " ");
     QTest::newRow("a megabyte of words") << repeated(1 << 17, "Wort ");
     QTest::newRow("a long line of wide letters") << repeated(300, "W");
+    QTest::newRow("a megabyte of line ends") << repeated(1 << 20, "\n");
+    QTest::newRow("a pasted page of lines") << repeated(2000, "Reihe 1, Platz 2\n");
 }
 
 // How many of the glyphs the text is drawn with, font fallback included, are

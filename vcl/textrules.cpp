@@ -238,11 +238,25 @@ std::size_t clusterStart(const std::u16string &s, std::size_t p)
 // clusters; clusters cut to a few units, and no marks without the letter they
 // belong to, since some fonts draw those side by side, each as wide as a
 // letter. An over-long cluster keeps its letter: prepended signs before it
-// are left out, so that the characters around it stay.
+// are left out, so that the characters around it stay. A pasted page keeps
+// its first few line ends; later ones become blanks, so the box stays low.
 constexpr std::size_t shownCluster = 8;
+constexpr std::size_t shownLineEnds = 10;
 
-void render(std::u16string &out, std::size_t &run, const std::u16string &s, std::size_t from, std::size_t to,
-            std::size_t runLimit, const TBoxLines &lines)
+struct Rendering
+{
+    std::u16string out;
+    std::size_t run = 0; // since the last place to break, across the "…" too
+    std::size_t lineEnds = 0;
+};
+
+bool isLineEnd(char32_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+void render(Rendering &r, const std::u16string &s, std::size_t from, std::size_t to, std::size_t runLimit,
+            const TBoxLines &lines)
 {
     for (std::size_t start = from; start < to;) {
         const std::size_t end = std::min(ClusterEnd(s, start), to);
@@ -261,12 +275,17 @@ void render(std::u16string &out, std::size_t &run, const std::u16string &s, std:
             i += length;
             if (hiddenControl(c))
                 continue;
-            if (first && run + width(c) > runLimit && !breaksAfter(c, lines)) {
-                out += lines.Break;
-                run = 0;
+            if (isLineEnd(c) && ++r.lineEnds > shownLineEnds) {
+                r.out += u' ';
+                r.run = 0;
+                continue;
             }
-            run = breaksAfter(c, lines) ? 0 : run + width(c);
-            out.append(s, i - length, length);
+            if (first && r.run + width(c) > runLimit && !breaksAfter(c, lines)) {
+                r.out += lines.Break;
+                r.run = 0;
+            }
+            r.run = breaksAfter(c, lines) ? 0 : r.run + width(c);
+            r.out.append(s, i - length, length);
         }
         start = end;
     }
@@ -278,20 +297,18 @@ TBoxText boxText(const UnicodeString &text, std::size_t runLimit, const TBoxLine
     const std::u16string &s = text.Units();
     if (mayBeWhole && isPlain(s, runLimit, lines))
         return {text, true};
-    std::u16string shown;
-    std::size_t run = 0;
+    Rendering shown;
     if (s.size() <= 2 * BoxTextPartLength + 1) {
-        render(shown, run, s, 0, s.size(), runLimit, lines);
-        return {UnicodeString(std::move(shown)), false};
+        render(shown, s, 0, s.size(), runLimit, lines);
+        return {UnicodeString(std::move(shown.out)), false};
     }
-    // The stretch goes on across the "…", which is no place to break.
     const std::size_t headEnd = clusterStart(s, BoxTextPartLength);
     const std::size_t tailStart = clusterStart(s, s.size() - BoxTextPartLength);
-    render(shown, run, s, 0, headEnd, runLimit, lines);
-    shown += ellipsis;
-    ++run;
-    render(shown, run, s, tailStart, s.size(), runLimit, lines);
-    return {UnicodeString(std::move(shown)), false};
+    render(shown, s, 0, headEnd, runLimit, lines);
+    shown.out += ellipsis;
+    ++shown.run;
+    render(shown, s, tailStart, s.size(), runLimit, lines);
+    return {UnicodeString(std::move(shown.out)), false};
 }
 
 } // namespace

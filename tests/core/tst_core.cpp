@@ -8,6 +8,7 @@
 
 #include "graphemebreaktest.inc"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <sstream>
@@ -280,6 +281,8 @@ TEST_CASE("A box shows any other text shortened and safe to lay out")
         {"lone surrogates", repeat(3000, u"\xD800x")},
         {"a line without blanks", repeat(200, u"x")},
         {"a cluster just too long", "e" + repeat(BoxTextClusterLimit, u"\u0301")},
+        {"a megabyte of line ends", repeat(1 << 20, u"\n")},
+        {"a pasted page of lines", repeat(2000, u"Reihe 1, Platz 2\n")},
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));
@@ -287,6 +290,8 @@ TEST_CASE("A box shows any other text shortened and safe to lay out")
         CHECK_FALSE(shown.Whole);
         CHECK(shown.Shown.Length() <= 2 * BoxTextPartLength + 2 * BoxTextClusterLimit + 10);
         CHECK(layable(shown.Shown));
+        // A box of a few lines, however many the text had.
+        CHECK(std::count(shown.Shown.Units().begin(), shown.Shown.Units().end(), u'\n') <= 10);
     }
 }
 

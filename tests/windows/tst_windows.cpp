@@ -516,6 +516,8 @@ TEST_CASE("every box fits the work area and draws only what its font has, whatev
         {"150 wide letters", repeated(150, u"W")},
         {"a long line of wide letters", repeated(300, u"W")},
         {"CJK without blanks", repeated(3000, u"山田")},
+        {"a megabyte of line ends", repeated(1 << 20, u"\n")},
+        {"a pasted page of lines", repeated(2000, u"Reihe 1, Platz 2\n")},
         {"a name of 10000 characters", UnicodeString(note.Units().substr(0, BoxTextNameLimit))},
     };
     for (const Row &row : rows) {
