@@ -441,6 +441,8 @@ struct BoxLook
 {
     RECT frame{};
     RECT work{};
+    bool childrenInside = true;
+    bool textCut = false;
     std::u16string missing;
 };
 
@@ -452,11 +454,24 @@ BoxLook lookAt(HWND box)
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
     look.work = monitor.rcWork;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        if (IsWindowVisible(child) && (r.left < look.frame.left || r.top < look.frame.top
+                                       || r.right > look.frame.right || r.bottom > look.frame.bottom))
+            look.childrenInside = false;
+    }
     HWND label = GetDlgItem(box, 0xFFFF);
     const UnicodeString text = WindowTextOf(label);
     HDC dc = GetDC(label);
     const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     HGDIOBJ before = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    RECT place{};
+    GetClientRect(label, &place);
+    RECT needed{0, 0, place.right, 0};
+    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.Units().c_str()), int(text.Length()), &needed,
+              DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT);
+    look.textCut = needed.bottom > place.bottom;
     std::vector<WORD> glyphs(text.Length() + 1);
     GetGlyphIndicesW(dc, reinterpret_cast<LPCWSTR>(text.Units().c_str()), int(text.Length()), glyphs.data(),
                      GGI_MARK_NONEXISTING_GLYPHS);
@@ -485,7 +500,8 @@ std::string hex(const std::u16string &units)
 
 } // namespace
 
-// The odd texts of the Linux suite's table, through the error box and the owner box.
+// The odd texts of the Linux suite's table, through the error box and the owner box
+// (pasted texts shorter: typing them into the fields dominates under Wine).
 TEST_CASE("every box fits the work area and draws only what its font has, whatever a field held")
 {
     const auto repeated = [](std::size_t count, const char16_t *piece) {
@@ -510,19 +526,23 @@ TEST_CASE("every box fits the work area and draws only what its font has, whatev
         {"lone surrogates", repeated(3000, u"\xD800x\xDC00")},
         {"control characters", UnicodeString(u"a\tb\nc\rd\x01\x1b")},
         {"NUL in the middle", UnicodeString(std::u16string(u"An\0na", 5))},
-        {"a megabyte without a space", repeated(1 << 20, u"m")},
-        {"a megabyte of spaces", repeated(1 << 20, u" ")},
-        {"a megabyte of words", repeated(1 << 17, u"Wort ")},
+        {"128 K without a space", repeated(1 << 17, u"m")},
+        {"128 K of spaces", repeated(1 << 17, u" ")},
+        {"128 K of words", repeated(1 << 15, u"Wort ")},
         {"150 wide letters", repeated(150, u"W")},
         {"a long line of wide letters", repeated(300, u"W")},
         {"CJK without blanks", repeated(3000, u"山田")},
-        {"a megabyte of line ends", repeated(1 << 20, u"\n")},
+        {"128 K of line ends", repeated(1 << 17, u"\n")},
         {"a pasted page of lines", repeated(2000, u"Reihe 1, Platz 2\n")},
         {"a name of 10000 characters", UnicodeString(note.Units().substr(0, BoxTextNameLimit))},
     };
+    // One window for all: each text sold to a seat of its own.
+    Kasse kasse;
+    int seat = 0;
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));
-        Kasse kasse;
+        const int reihe = 3 + seat / 10, platz = 1 + seat % 10;
+        ++seat;
         std::vector<BoxLook> looks;
         const auto look = [&](HWND box) {
             looks.push_back(lookAt(box));
@@ -533,10 +553,10 @@ TEST_CASE("every box fits the work area and draws only what its font has, whatev
         Kasse::enter(kasse.form->Edit2, "1");
         Kasse::click(kasse.form->cmdPlatzVerkaufen);
         kasse.boxes.takeTexts();
-        kasse.sell(3, 3, row.text);
+        kasse.sell(reihe, platz, row.text);
         kasse.boxes.answer(look);
-        Kasse::enter(kasse.form->Edit3, "3");
-        Kasse::enter(kasse.form->Edit4, "3");
+        Kasse::enter(kasse.form->Edit3, IntToStr(reihe));
+        Kasse::enter(kasse.form->Edit4, IntToStr(platz));
         Kasse::click(kasse.form->cmdBesitzerAnzeigen);
         REQUIRE(looks.size() == 2);
         // A character the font lacks may only be one the cashier typed (the
@@ -549,6 +569,9 @@ TEST_CASE("every box fits the work area and draws only what its font has, whatev
             CHECK(seen.frame.top >= seen.work.top);
             CHECK(seen.frame.right <= seen.work.right);
             CHECK(seen.frame.bottom <= seen.work.bottom);
+            // Text and buttons within the box, the text shown to its end.
+            CHECK(seen.childrenInside);
+            CHECK_FALSE(seen.textCut);
             std::u16string added;
             for (char16_t c : seen.missing)
                 if (asked[i].Units().find(c) == std::u16string::npos)

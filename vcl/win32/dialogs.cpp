@@ -5,6 +5,7 @@
 #include "vcl/win32/forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -172,14 +173,30 @@ void fitToWorkArea(HWND box)
             dx = size.cx - width;
             dy = size.cy - height;
             SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            // The buttons below the text: centred (Wine) or at the right (Windows).
+            // The icon beside it stays at its top or, if it was lower, at its middle.
+            std::vector<std::pair<HWND, RECT>> below;
+            RECT client{};
+            GetClientRect(box, &client);
+            LONG first = client.right, last = 0;
             for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
                 RECT r{};
                 GetWindowRect(child, &r);
                 MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&r), 2);
-                if (child != label && r.top >= place.bottom)
-                    SetWindowPos(child, nullptr, r.left + dx / 2, r.top + dy, 0, 0,
+                if (child != label && r.top >= place.bottom) {
+                    below.emplace_back(child, r);
+                    first = std::min(first, r.left);
+                    last = std::max(last, r.right);
+                } else if (child != label) {
+                    const LONG middle = place.top + std::max<LONG>(0, (size.cy - (r.bottom - r.top)) / 2);
+                    SetWindowPos(child, nullptr, r.left, std::min(r.top, middle), 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
             }
+            const bool centred = std::abs(first - (client.right - last)) <= 4;
+            for (const auto &[child, r] : below)
+                SetWindowPos(child, nullptr, r.left + (centred ? dx / 2 : dx), r.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     const int width = std::min<int>(frame.right - frame.left + dx, work.right - work.left);
