@@ -125,12 +125,13 @@ bool hiddenControl(char32_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
 }
 
-} // namespace
-
-std::size_t ClusterEnd(const std::u16string &s, std::size_t start)
+// The end of the cluster at start, looked for no further than stop: a flood
+// of marks on one letter is one cluster a megabyte long.
+std::size_t clusterEnd(const std::u16string &s, std::size_t start, std::size_t stop)
 {
-    if (start >= s.size())
-        return s.size();
+    stop = std::min(stop, s.size());
+    if (start >= stop)
+        return stop;
     std::size_t length = 0;
     char32_t c = codePointAt(s, start, length);
     Grapheme before = grapheme(c);
@@ -138,7 +139,7 @@ std::size_t ClusterEnd(const std::u16string &s, std::size_t start)
     bool joinedPictograph = false;          // ... followed by a joiner
     std::size_t indicators = before == Grapheme::Regional_Indicator ? 1 : 0;
     std::size_t i = start + length;
-    while (i < s.size()) {
+    while (i < stop) {
         c = codePointAt(s, i, length);
         const Grapheme after = grapheme(c);
         const bool isPictograph = pictographic(c);
@@ -154,7 +155,14 @@ std::size_t ClusterEnd(const std::u16string &s, std::size_t start)
         before = after;
         i += length;
     }
-    return i;
+    return std::min(i, stop);
+}
+
+} // namespace
+
+std::size_t ClusterEnd(const std::u16string &s, std::size_t start)
+{
+    return clusterEnd(s, start, s.size());
 }
 
 namespace {
@@ -185,7 +193,7 @@ bool isPlain(const std::u16string &s, std::size_t runLimit, const TBoxLines &lin
         return false;
     std::size_t run = 0;
     for (std::size_t start = 0; start < s.size();) {
-        const std::size_t end = ClusterEnd(s, start);
+        const std::size_t end = clusterEnd(s, start, start + BoxTextClusterLimit + 1);
         if (end - start > BoxTextClusterLimit)
             return false;
         for (std::size_t i = start, length = 0; i < end; i += length) {
@@ -228,7 +236,7 @@ std::size_t clusterStart(const std::u16string &s, std::size_t p)
         if (q <= furthest)
             return p;
     }
-    for (std::size_t end = ClusterEnd(s, from); end <= p && end < s.size(); end = ClusterEnd(s, from))
+    for (std::size_t end = clusterEnd(s, from, p + 1); end <= p; end = clusterEnd(s, from, p + 1))
         from = end;
     return from;
 }
@@ -259,7 +267,7 @@ void render(Rendering &r, const std::u16string &s, std::size_t from, std::size_t
             const TBoxLines &lines)
 {
     for (std::size_t start = from; start < to;) {
-        const std::size_t end = std::min(ClusterEnd(s, start), to);
+        const std::size_t end = clusterEnd(s, start, to);
         std::size_t i = start, length = 0;
         if (end - start > shownCluster) {
             while (i < end && grapheme(codePointAt(s, i, length)) == Grapheme::Prepend)

@@ -64,7 +64,8 @@ inline TBoxText BoxText(const UnicodeString &text)
 
 // The box's text for a backend that can measure it: asks the rule with ever
 // more frequent breaks until fits says the box would lie within the screen's
-// work area, and shows a text that never fits whole shortened.
+// work area, and shows a text that never fits whole shortened. The text
+// returned is always the one fits was last asked about.
 TBoxText FitBoxText(const UnicodeString &text, const TBoxLines &lines,
                     const std::function<bool(const UnicodeString &shown)> &fits);
 

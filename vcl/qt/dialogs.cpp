@@ -51,7 +51,6 @@ void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &
         label->setWordWrap(true);
         return label->minimumSizeHint().width() <= room;
     });
-    box.setText(ToQString(shown.Shown));
     if (!shown.Whole)
         box.setDetailedText(ToQString(text));
     labelButtons(box);
