@@ -361,7 +361,10 @@ TEST_CASE("A shortened message keeps every character outside the quoted input")
         {"a line without blanks", repeat(300, u"W")},
     };
     const std::pair<const char *, TBoxLines> platforms[] = {{"Unicode", UnicodeBoxLines}, {"blanks", BlankBoxLines}};
-    for (const auto &[name, input] : inputs) {
+    // No structured bindings: clang 14 cannot capture them in CAPTURE's lambdas.
+    for (const auto &row : inputs) {
+        const char *name = row.first;
+        const UnicodeString &input = row.second;
         UnicodeString message;
         try {
             StrToInt(input);
@@ -372,7 +375,9 @@ TEST_CASE("A shortened message keeps every character outside the quoted input")
             {"'", "' ist kein gültiger Integerwert."},
             {"Dieser Platz gehört ", ""},
         };
-        for (const auto &[platform, lines] : platforms) {
+        for (const auto &on : platforms) {
+            const char *platform = on.first;
+            const TBoxLines &lines = on.second;
             for (std::size_t runLimit : {BoxTextRunLimit, std::size_t(2)}) {
                 for (const auto &[before, after] : boxes) {
                     CAPTURE(std::string(name));
@@ -412,7 +417,9 @@ TEST_CASE("A box that breaks only at blanks gets line breaks, never an invisible
         {"an emoji chain", repeat(3000, u"\U0001F469\u200D")},
         {"bidi overrides", repeat(3000, u"\u202Eab\u202C")},
     };
-    for (const auto &[name, text] : rows) {
+    for (const auto &row : rows) {
+        const char *name = row.first;
+        const UnicodeString &text = row.second;
         for (std::size_t runLimit = BoxTextRunLimit; runLimit > 1; runLimit /= 2) {
             CAPTURE(std::string(name));
             CAPTURE(runLimit);
