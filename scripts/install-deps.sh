@@ -14,12 +14,16 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick bc weston
     # the screen-reader test: a private session bus, the AT-SPI registry and its Python client
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # a real window manager for the focus test, its settings daemon on a private bus, the clipboard
+    xfwm4 xfconf dbus xclip
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
     dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
+    # the text rules' character tables and their conformance test
+    unicode-data
     # the Windows program, cross-built, its installer, and their tests under Wine (wine32 is i386)
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine doctest-dev locales
     # the release: a zip without the builder's owner, Authenticode signing, the hardening
