@@ -24,8 +24,9 @@ Kasse::~Kasse()
     Form1 = nullptr;
 }
 
-void Kasse::enter(TEdit *field, const QString &text)
+void Kasse::enter(TEdit *edit, const QString &text)
 {
+    QLineEdit *field = NativeWidget(edit);
     field->clear();
     const bool typeable = text.size() <= 200
         && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });

@@ -225,7 +225,7 @@ void TestDesktop::takingsAreAnnounced()
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 30 EUR");
     QCOMPARE(events.names(QAccessible::ObjectShow, QAccessible::Notification),
              QStringList{"Gesamteinnahmen: 30 EUR"});
-    kasse.form->Edit1->setFocus();
+    NativeWidget(kasse.form->Edit1)->setFocus();
     QCOMPARE(kasse.gesamteinnahmenAnzeigen(), "Gesamteinnahmen: 30 EUR");
     QCOMPARE(events.names(QAccessible::ObjectShow, QAccessible::Notification).size(), 2);
 }
@@ -283,8 +283,8 @@ void TestDesktop::textAtTheEndOfAField()
     QFETCH(int, offset);
     QFETCH(QString, expected);
     Kasse kasse;
-    kasse.form->txtName->setText(text);
-    QAccessibleTextInterface *field = QAccessible::queryAccessibleInterface(kasse.form->txtName)->textInterface();
+    NativeWidget(kasse.form->txtName)->setText(text);
+    QAccessibleTextInterface *field = QAccessible::queryAccessibleInterface(NativeWidget(kasse.form->txtName))->textInterface();
     QVERIFY(field);
 
     struct Answer
@@ -538,7 +538,7 @@ void TestDesktop::enterPressesTheGroupsButton()
     Kasse kasse;
     fillEveryGroup(kasse);
 
-    QTest::keyClick(kasse.form->findChild<TEdit *>(field), Qt::Key_Return);
+    QTest::keyClick(kasse.form->findChild<QLineEdit *>(field), Qt::Key_Return);
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
 }
 
@@ -623,7 +623,7 @@ void TestDesktop::iconAndVersion()
 void TestDesktop::qtTextsAreGerman()
 {
     Kasse kasse;
-    std::unique_ptr<QMenu> menu(kasse.form->Edit1->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(NativeWidget(kasse.form->Edit1)->createStandardContextMenu());
     QStringList texts;
     for (QAction *action : menu->actions())
         texts << action->text().section(u'\t', 0, 0);

@@ -158,7 +158,7 @@ void TestMainWindow::everythingStartsEmpty()
     for (int row = 0; row < 19; ++row)
         for (int column = 0; column < 11; ++column)
             QVERIFY(qs(form->StringGrid1->Cells(column, row)).isEmpty());
-    for (TEdit *edit : form->findChildren<TEdit *>()) {
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
         QVERIFY(edit->text().isEmpty());
         QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
     }
@@ -226,10 +226,12 @@ void TestMainWindow::tabOrderAndFocus()
     QVERIFY(QTest::qWaitForWindowActive(form));
     QCOMPARE(QApplication::focusWidget(), form->StringGrid1);
 
-    const QList<QWidget *> order = {form->StringGrid1, NativeWidget(form->cmdPlatzVerkaufen), form->Edit1, form->Edit2,
-                                    form->txtName, NativeWidget(form->cmdNeueVorstellung),
-                                    NativeWidget(form->cmdGesamteinnahmenAnzeigen), NativeWidget(form->cmdBesitzerAnzeigen),
-                                    form->Edit3, form->Edit4, NativeWidget(form->cmdPlatzStornieren), form->Edit6, form->Edit7};
+    QList<QWidget *> order;
+    for (TComponent *control : std::initializer_list<TComponent *>{
+             form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2, form->txtName,
+             form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen, form->cmdBesitzerAnzeigen, form->Edit3,
+             form->Edit4, form->cmdPlatzStornieren, form->Edit6, form->Edit7})
+        order << NativeWidget(control);
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order[i]);

@@ -108,7 +108,7 @@ void TestScaling::noCaptionIsClipped()
         QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
     for (QLabel *label : kasse.form->findChildren<QLabel *>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
-    for (TGroupBox *group : kasse.form->findChildren<TGroupBox *>())
+    for (QGroupBox *group : kasse.form->findChildren<QGroupBox *>())
         QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) + 12 <= group->width(), qPrintable(group->objectName()));
     for (QWidget *control : kasse.form->findChildren<QWidget *>()) {
         if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))

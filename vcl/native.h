@@ -21,6 +21,9 @@ public:
     virtual void NativeClick() {}
     // Enter without modifiers on the focused control; true when the control took it.
     virtual bool NativeEnter() { return false; }
+    // Whether the control takes Enter, asked before the key comes (a dialog's
+    // default button would take it otherwise).
+    virtual bool NativeWantsEnter() const { return false; }
 
 protected:
     ~TNativeEvents() = default;
@@ -44,6 +47,8 @@ enum class TNativeKind
 {
     Label,
     Button,
+    Edit,
+    GroupBox,
 };
 
 // The platform's factory: the native part of control, at bounds (the stored

@@ -33,6 +33,63 @@ void TLabel::SetCaption(const UnicodeString &caption)
     Native()->AnnounceText(caption);
 }
 
+void TEdit::CreateIn(TComponent &parentControl, const TRect &bounds)
+{
+    CreateNative(TNativeKind::Edit, parentControl, bounds);
+}
+
+UnicodeString TEdit::Text() const
+{
+    return Native() ? Native()->Text() : UnicodeString();
+}
+
+void TEdit::SetText(const UnicodeString &text)
+{
+    Native()->SetText(text);
+}
+
+TButton *TEdit::groupButton() const
+{
+    if (!dynamic_cast<const TGroupBox *>(Parent()) || !Owner())
+        return nullptr;
+    TButton *found = nullptr;
+    for (TComponent *component : Owner()->Components()) {
+        auto *button = dynamic_cast<TButton *>(component);
+        if (button && button->Parent() == Parent()) {
+            if (found)
+                return nullptr;
+            found = button;
+        }
+    }
+    return found;
+}
+
+bool TEdit::NativeWantsEnter() const
+{
+    return groupButton() != nullptr;
+}
+
+bool TEdit::NativeEnter()
+{
+    TButton *button = groupButton();
+    if (!button)
+        return false;
+    if (button->Enabled())
+        button->Click();
+    return true;
+}
+
+void TGroupBox::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
+{
+    CreateNative(TNativeKind::GroupBox, parentControl, bounds);
+    Native()->SetText(caption);
+}
+
+UnicodeString TGroupBox::Caption() const
+{
+    return Native() ? Native()->Text() : UnicodeString();
+}
+
 void TButton::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
 {
     CreateNative(TNativeKind::Button, parentControl, bounds);

@@ -39,6 +39,36 @@ public:
     void SetCaption(const UnicodeString &caption);
 };
 
+// An entry field without a length limit. Enter in a field of a group box
+// presses the group's button, if it has exactly one, so a group's command
+// needs no mouse.
+class TEdit : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateIn(TComponent &parentControl, const TRect &bounds);
+    UnicodeString Text() const;
+    void SetText(const UnicodeString &text);
+
+protected:
+    bool NativeEnter() override;
+    bool NativeWantsEnter() const override;
+
+private:
+    class TButton *groupButton() const;
+};
+
+// A frame with a caption round the controls placed in it.
+class TGroupBox : public TControl
+{
+public:
+    using TControl::TControl;
+
+    void CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption);
+    UnicodeString Caption() const;
+};
+
 // A click calls OnClick, inside the application's guard, unless a modal box
 // is open (see vcl/modal.h). Enter on a focused button presses it, as Space does.
 class TButton : public TControl

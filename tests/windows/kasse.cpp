@@ -102,7 +102,7 @@ Kasse::~Kasse()
 
 void Kasse::enter(TEdit *field, const UnicodeString &text)
 {
-    SendMessageW(field->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text)));
+    SendMessageW(NativeHandle(field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text)));
 }
 
 void Kasse::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -728,7 +728,7 @@ TEST_CASE("one question at a time: asked again while it is open, the open box co
         std::size_t open = 0;
         kasse.boxes.answer([&](HWND box) {
             SetForegroundWindow(kasse.form->Handle());
-            SetFocus(kasse.form->Edit1->Handle());
+            SetFocus(NativeHandle(kasse.form->Edit1));
             again = MessageBoxA(nullptr, texte::frage, texte::frageTitel, MB_YESNO);
             foreground = GetForegroundWindow();
             focusedIn = GetAncestor(GetFocus(), GA_ROOT);
@@ -1186,7 +1186,7 @@ TEST_CASE("Tab walks the stored tab order; each label comes just before the fiel
     };
     for (const auto &[label, field] : buddies) {
         CAPTURE(label->Name());
-        CHECK(GetWindow(NativeHandle(label), GW_HWNDNEXT) == field->Handle());
+        CHECK(GetWindow(NativeHandle(label), GW_HWNDNEXT) == NativeHandle(field));
     }
 }
 
@@ -1578,7 +1578,7 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
                                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     REQUIRE(hook);
     SetForegroundWindow(kasse.form->Handle());
-    SetFocus(kasse.form->Edit1->Handle());
+    SetFocus(NativeHandle(kasse.form->Edit1));
     Application->ProcessMessages();
     heard.clear();
 
@@ -1709,7 +1709,7 @@ TEST_CASE("resizing the window leaves every control at its place; everything sta
     for (TComponent *component : form->Components()) {
         if (auto *edit = dynamic_cast<TEdit *>(component)) {
             CHECK(edit->Text().IsEmpty());
-            CHECK(SendMessageW(edit->Handle(), EM_GETLIMITTEXT, 0, 0) >= 0x7FFFFFFE);
+            CHECK(SendMessageW(NativeHandle(edit), EM_GETLIMITTEXT, 0, 0) >= 0x7FFFFFFE);
         }
     }
     CHECK(form->lblGesamteinnahmen->Caption().IsEmpty());
@@ -1753,8 +1753,8 @@ void CALLBACK whenShown(HWND, UINT, UINT_PTR id, DWORD)
         PostMessageW(NativeHandle(Form1->cmdNeueVorstellung), BM_CLICK, 0, 0);
         break;
     case Offen::Preisbox:
-        SetWindowTextW(Form1->Edit1->Handle(), L"3");
-        SetWindowTextW(Form1->Edit2->Handle(), L"4");
+        SetWindowTextW(NativeHandle(Form1->Edit1), L"3");
+        SetWindowTextW(NativeHandle(Form1->Edit2), L"4");
         PostMessageW(NativeHandle(Form1->cmdPlatzVerkaufen), BM_CLICK, 0, 0);
         break;
     }

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
 
@@ -26,13 +27,13 @@ class TEditAccessible : public QAccessibleWidget,
                         public QAccessibleEditableTextInterface
 {
 public:
-    explicit TEditAccessible(TEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    explicit TEditAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
     }
 
-    TEdit *edit() const { return static_cast<TEdit *>(widget()); }
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -476,8 +477,9 @@ QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
     if (className == QLatin1String("TForm"))
         if (auto *form = qobject_cast<TForm *>(object))
             return new TFormAccessible(form);
-    if (className == QLatin1String("TEdit"))
-        if (auto *edit = qobject_cast<TEdit *>(object))
+    // The native part of a TEdit.
+    if (className == QLatin1String("TEditWidget"))
+        if (auto *edit = qobject_cast<QLineEdit *>(object))
             return new TEditAccessible(edit);
     if (className == QLatin1String("TStringGrid"))
         if (auto *grid = qobject_cast<TStringGrid *>(object))

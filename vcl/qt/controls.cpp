@@ -16,50 +16,6 @@
 #include <limits>
 #include <optional>
 
-TGroupBox::TGroupBox(QWidget *parent, TComponent *Owner) : QGroupBox(parent), TComponent(Owner) {}
-
-// The caption sits on the frame line, where the stored positions of the
-// controls inside expect it, not above the frame as Qt's styles put it.
-void TGroupBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QFontMetrics metrics(font());
-    const int captionLeft = 8;
-    const QRect caption(captionLeft, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
-    const QRectF frame = QRectF(rect()).adjusted(0.5, metrics.height() / 2 + 0.5, -0.5, -0.5);
-
-    painter.save();
-    painter.setClipRegion(QRegion(rect()).subtracted(caption));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRoundedRect(frame, 2, 2);
-    painter.restore();
-
-    style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
-                          isEnabled(), title(), QPalette::WindowText);
-}
-
-TEdit::TEdit(QWidget *parent, TComponent *Owner) : QLineEdit(parent), TComponent(Owner)
-{
-    setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::returnPressed, this, &TEdit::pressGroupButton);
-}
-
-UnicodeString TEdit::Text() const
-{
-    return FromQString(text());
-}
-
-void TEdit::pressGroupButton()
-{
-    auto *group = qobject_cast<TGroupBox *>(parentWidget());
-    if (!group)
-        return;
-    const QList<QPushButton *> buttons = group->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
-    if (buttons.size() == 1 && buttons.first()->isEnabled())
-        buttons.first()->click();
-}
-
 // The cells' texts, and their hints as far as they have been asked for.
 class TStringGridCells : public QAbstractTableModel
 {
@@ -441,14 +397,19 @@ TComponent *CreateControl(const TLayoutControl &control, TComponent &parentContr
         button->CreateIn(parentControl, boundsOf(control), control.String("text"));
         return button;
     }
-    QWidget *parent = NativeWidget(&parentControl);
+    if (kind == "TEdit") {
+        auto *edit = new TEdit(form);
+        edit->SetName(control.Name);
+        edit->CreateIn(parentControl, boundsOf(control));
+        return edit;
+    }
     if (kind == "TGroupBox") {
-        auto *group = made<TGroupBox>(control, parent, form);
-        group->setTitle(ToQString(control.String("title")));
+        auto *group = new TGroupBox(form);
+        group->SetName(control.Name);
+        group->CreateIn(parentControl, boundsOf(control), control.String("title"));
         return group;
     }
-    if (kind == "TEdit")
-        return made<TEdit>(control, parent, form);
+    QWidget *parent = NativeWidget(&parentControl);
     if (kind == "TStringGrid") {
         auto *grid = made<TStringGrid>(control, parent, form);
         grid->SetColCount(control.Number("ColCount").value_or(5));

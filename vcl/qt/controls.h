@@ -5,38 +5,10 @@
 #include "vcl/qt/forms.h"
 #include "vcl/stdctrls.h"
 
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QTableView>
 
 struct TLayoutControl;
-
-class TGroupBox : public QGroupBox, public TComponent
-{
-    Q_OBJECT
-
-public:
-    TGroupBox(QWidget *parent, TComponent *Owner);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// An entry field without a length limit. Enter in a field of a group box
-// presses the group's button, so a group's command needs no mouse.
-class TEdit : public QLineEdit, public TComponent
-{
-    Q_OBJECT
-
-public:
-    TEdit(QWidget *parent, TComponent *Owner);
-
-    UnicodeString Text() const;
-
-private:
-    void pressGroupButton();
-};
 
 class TStringGridCells;
 

@@ -5,7 +5,13 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+
+#include <limits>
 #include <QPushButton>
 
 namespace {
@@ -61,6 +67,62 @@ private:
     TNativeEvents &events;
 };
 
+// Named for screen readers: the layer's accessible interface for fields knows it by its class.
+class TEditWidget : public QLineEdit, public TNativeControl
+{
+    Q_OBJECT
+
+public:
+    TEditWidget(QWidget *parent, TNativeEvents &events) : QLineEdit(parent), events(events)
+    {
+        setMaxLength(std::numeric_limits<int>::max());
+        connect(this, &QLineEdit::returnPressed, this, [this] { this->events.NativeEnter(); });
+    }
+
+    void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
+    UnicodeString Text() const override { return FromQString(text()); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+    bool Enabled() const override { return isEnabled(); }
+
+private:
+    TNativeEvents &events;
+};
+
+class TGroupBoxWidget : public QGroupBox, public TNativeControl
+{
+public:
+    using QGroupBox::QGroupBox;
+
+    void SetText(const UnicodeString &text) override { setTitle(ToQString(text)); }
+    UnicodeString Text() const override { return FromQString(title()); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+    bool Enabled() const override { return isEnabled(); }
+
+protected:
+    // The caption sits on the frame line, where the stored positions of the
+    // controls inside expect it, not above the frame as Qt's styles put it.
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int captionLeft = 8;
+        const QRect caption(captionLeft, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        const QRectF frame = QRectF(rect()).adjusted(0.5, metrics.height() / 2 + 0.5, -0.5, -0.5);
+
+        painter.save();
+        painter.setClipRegion(QRegion(rect()).subtracted(caption));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRoundedRect(frame, 2, 2);
+        painter.restore();
+
+        style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              title(), QPalette::WindowText);
+    }
+};
+
 } // namespace
 
 QWidget *NativeWidget(const TComponent *control)
@@ -80,6 +142,16 @@ QLabel *NativeWidget(const TLabel *label)
 QPushButton *NativeWidget(const TButton *button)
 {
     return button ? dynamic_cast<QPushButton *>(button->Native()) : nullptr;
+}
+
+QLineEdit *NativeWidget(const TEdit *edit)
+{
+    return edit ? dynamic_cast<QLineEdit *>(edit->Native()) : nullptr;
+}
+
+QGroupBox *NativeWidget(const TGroupBox *group)
+{
+    return group ? dynamic_cast<QGroupBox *>(group->Native()) : nullptr;
 }
 
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
@@ -103,8 +175,22 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
         widget = button;
         break;
     }
+    case TNativeKind::Edit: {
+        auto *field = new TEditWidget(parentWidget, events);
+        native.reset(field);
+        widget = field;
+        break;
+    }
+    case TNativeKind::GroupBox: {
+        auto *group = new TGroupBoxWidget(parentWidget);
+        native.reset(group);
+        widget = group;
+        break;
+    }
     }
     widget->setObjectName(QString::fromStdString(control.Name()));
     widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     return native;
 }
+
+#include "native.moc"

@@ -4,11 +4,15 @@
 
 #include "vcl/native.h"
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 class TButton;
 class TComponent;
+class TEdit;
+class TGroupBox;
 class TLabel;
 
 // The widget of a control: the control itself where it is still a widget,
@@ -16,3 +20,5 @@ class TLabel;
 QWidget *NativeWidget(const TComponent *control);
 QLabel *NativeWidget(const TLabel *label);
 QPushButton *NativeWidget(const TButton *button);
+QLineEdit *NativeWidget(const TEdit *edit);
+QGroupBox *NativeWidget(const TGroupBox *group);

@@ -15,37 +15,6 @@
 struct TLayoutControl;
 class TGridAccessible;
 
-// A group-box button that holds the controls placed in it.
-class TGroupBox : public TWinControl
-{
-public:
-    using TWinControl::TWinControl;
-
-    void CreateWindowIn(TWinControl *parentControl, const TRect &bounds, const UnicodeString &caption);
-    UnicodeString Caption() const;
-
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-};
-
-// An entry field without a length limit. Enter in a field of a group box
-// presses the group's button, so a group's command needs no mouse.
-class TEdit : public TWinControl
-{
-public:
-    using TWinControl::TWinControl;
-
-    void CreateWindowIn(TWinControl *parentControl, const TRect &bounds);
-    UnicodeString Text() const;
-    void SetText(const UnicodeString &text);
-
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void pressGroupButton();
-};
-
 // Cells from (Left, Top) to (Right, Bottom), both corners included.
 struct TGridRect
 {

@@ -83,6 +83,9 @@ private:
     unsigned dpi = 96;
 };
 
+// The window of a control: the control itself where it is still one, else its native part.
+TWinControl *WindowOf(const TComponent *control);
+
 class TForm;
 
 class TApplication : public TComponent

@@ -180,12 +180,99 @@ private:
     HFONT narrowFont = nullptr;
 };
 
+// An EDIT, subclassed for Enter: a field that presses its group's button
+// takes the key before the form's dialog handling would.
+class TEditWindow : public TWinControl, public TNativeControl
+{
+public:
+    TEditWindow(TComponent &control, TWinControl &parent, const TRect &bounds, TNativeEvents &events)
+        : TWinControl(&control), events(events)
+    {
+        CreateStandardWindow(L"EDIT", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+                             WS_EX_CLIENTEDGE, bounds, &parent);
+        // No limit of its own: as much as the system takes.
+        SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+    }
+
+    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
+    UnicodeString Text() const override { return WindowText(Handle()); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_GETDLGCODE:
+            // Enter comes to the field instead of going to the form as a default-button press.
+            if (isReturn(lParam) && events.NativeWantsEnter())
+                return DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN && events.NativeEnter())
+                return 0;
+            break;
+        case WM_CHAR:
+            // The character of that Enter: a field of one line has no use for it.
+            if ((wParam == L'\r' || wParam == L'\n') && events.NativeWantsEnter())
+                return 0;
+            break;
+        }
+        return TWinControl::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    TNativeEvents &events;
+};
+
+// A group-box button: a parent of controls that Tab walks into, painting nothing over them.
+class TGroupBoxWindow : public TWinControl, public TNativeControl
+{
+public:
+    TGroupBoxWindow(TComponent &control, TWinControl &parent, const TRect &bounds) : TWinControl(&control)
+    {
+        CreateStandardWindow(L"BUTTON", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | BS_GROUPBOX,
+                             WS_EX_CONTROLPARENT, bounds, &parent);
+    }
+
+    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
+    UnicodeString Text() const override { return WindowText(Handle()); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ERASEBKGND) {
+            // The button paints only its frame and caption; the inside is the form's face.
+            RECT inside;
+            GetClientRect(Handle(), &inside);
+            const auto brush = reinterpret_cast<HBRUSH>(
+                SendMessageW(GetParent(Handle()), WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(Handle())));
+            FillRect(reinterpret_cast<HDC>(wParam), &inside, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        return TWinControl::HandleMessage(message, wParam, lParam);
+    }
+};
+
 } // namespace
+
+TWinControl *WindowOf(const TComponent *control)
+{
+    if (auto *window = dynamic_cast<const TWinControl *>(control))
+        return const_cast<TWinControl *>(window);
+    if (auto *portable = dynamic_cast<const TControl *>(control))
+        return dynamic_cast<TWinControl *>(portable->Native());
+    return nullptr;
+}
 
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
                                                     const TRect &bounds, TNativeEvents &events)
 {
-    auto *parentWindow = dynamic_cast<TWinControl *>(&parent);
+    TWinControl *parentWindow = WindowOf(&parent);
     if (!parentWindow)
         throw Exception(UnicodeString("Das Steuerelement ") + control.Name().c_str() +
                         " hat kein Fenster, in dem es liegen kann");
@@ -194,18 +281,18 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
         return std::make_unique<TLabelWindow>(control, *parentWindow, bounds);
     case TNativeKind::Button:
         return std::make_unique<TButtonWindow>(control, *parentWindow, bounds, events);
+    case TNativeKind::Edit:
+        return std::make_unique<TEditWindow>(control, *parentWindow, bounds, events);
+    case TNativeKind::GroupBox:
+        return std::make_unique<TGroupBoxWindow>(control, *parentWindow, bounds);
     }
     return nullptr;
 }
 
 HWND NativeHandle(const TComponent *control)
 {
-    if (auto *window = dynamic_cast<const TWinControl *>(control))
-        return window->Handle();
-    if (auto *portable = dynamic_cast<const TControl *>(control))
-        if (auto *window = dynamic_cast<const TWinControl *>(portable->Native()))
-            return window->Handle();
-    return nullptr;
+    const TWinControl *window = WindowOf(control);
+    return window ? window->Handle() : nullptr;
 }
 
 bool ApplicationRuns()
