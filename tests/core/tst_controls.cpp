@@ -1,0 +1,125 @@
+// The portable controls' rules, on the test backend: no window system.
+#include <doctest/doctest.h>
+
+#include "testbackend.h"
+#include "vcl/modal.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Form
+{
+    TComponent owner{nullptr};
+    int clicks = 0;
+
+    TButton *button(TComponent &parent, const char *name, bool enabled = true)
+    {
+        auto *made = new TButton(&owner);
+        made->SetName(name);
+        made->CreateIn(parent, {16, 67, 113, 25}, name);
+        made->OnClick = [this](TObject *) { ++clicks; };
+        NativeOf(*made).IsEnabled = enabled;
+        return made;
+    }
+    TGroupBox *group()
+    {
+        auto *made = new TGroupBox(&owner);
+        made->CreateIn(owner, {260, 39, 145, 153}, "Gruppe");
+        return made;
+    }
+    TEdit *edit(TComponent &parent)
+    {
+        auto *made = new TEdit(&owner);
+        made->CreateIn(parent, {61, 15, 44, 21});
+        return made;
+    }
+};
+
+} // namespace
+
+TEST_CASE("Enter in a field presses the one button of its group")
+{
+    struct Row
+    {
+        const char *name;
+        bool inGroup;
+        int buttons;
+        bool enabled;
+        bool taken;
+        int clicks;
+    };
+    const Row rows[] = {
+        {"one button", true, 1, true, true, 1},
+        {"one button, disabled", true, 1, false, true, 0},
+        {"two buttons", true, 2, true, false, 0},
+        {"no button", true, 0, true, false, 0},
+        {"not in a group", false, 1, true, false, 0},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        Form form;
+        TGroupBox *group = form.group();
+        TComponent &parent = row.inGroup ? static_cast<TComponent &>(*group) : form.owner;
+        TEdit *field = form.edit(parent);
+        for (int i = 0; i < row.buttons; ++i)
+            form.button(*group, "cmd", row.enabled);
+        if (!row.inGroup)
+            form.button(form.owner, "cmd");
+
+        TNativeEvents &events = NativeOf(*field).Events;
+        CHECK(events.NativeWantsEnter() == row.taken);
+        CHECK(events.NativeEnter() == row.taken);
+        CHECK(form.clicks == row.clicks);
+    }
+}
+
+TEST_CASE("A button runs its command from a click or Enter, never while a modal box is open")
+{
+    Form form;
+    TButton *button = form.button(form.owner, "cmd");
+    TNativeEvents &events = NativeOf(*button).Events;
+
+    events.NativeClick();
+    CHECK(events.NativeEnter());
+    CHECK(form.clicks == 2);
+    {
+        const TModalBoxOpen box;
+        events.NativeClick();
+        events.NativeEnter();
+    }
+    CHECK(form.clicks == 2);
+
+    testApplicationRuns = false;
+    events.NativeClick();
+    testApplicationRuns = true;
+    CHECK(form.clicks == 2);
+
+    SUBCASE("what it throws ends in the application's error box")
+    {
+        testErrorBoxes.clear();
+        button->OnClick = [](TObject *) { throw Exception("Kaputt"); };
+        events.NativeClick();
+        CHECK(testErrorBoxes == std::vector<UnicodeString>{"Kaputt"});
+    }
+}
+
+TEST_CASE("A label fits a caption and announces each new one; an empty one keeps its size")
+{
+    Form form;
+    auto *label = new TLabel(&form.owner);
+    label->CreateIn(form.owner, {260, 458, 3, 13}, "");
+    TTestNative &native = NativeOf(*label);
+    CHECK(native.Fits == 0);
+
+    label->SetCaption("Gesamteinnahmen: 0 EUR");
+    label->SetCaption("Gesamteinnahmen: 0 EUR");
+    CHECK(label->Caption() == "Gesamteinnahmen: 0 EUR");
+    CHECK(native.Fits == 2);
+    CHECK(native.Announced.size() == 2);
+
+    label->SetCaption("");
+    CHECK(native.Fits == 2);
+    CHECK(native.Announced.size() == 3);
+}
