@@ -2,9 +2,11 @@
 #include <doctest/doctest.h>
 
 #include "testbackend.h"
+#include "vcl/grids.h"
 #include "vcl/modal.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -122,4 +124,67 @@ TEST_CASE("A label fits a caption and announces each new one; an empty one keeps
     label->SetCaption("");
     CHECK(native.Fits == 2);
     CHECK(native.Announced.size() == 3);
+}
+
+TEST_CASE("A grid asks for a cell's hints once per text, and a throw leaves it without")
+{
+    TGridCells cells;
+    cells.Resize(11, 19);
+    int asked = 0;
+    cells.SetHints([&asked](int column, int row, const UnicodeString &text) {
+        ++asked;
+        if (text == "kaputt")
+            throw std::runtime_error("no hints");
+        return TCellHints{IntToStr(column) + "/" + IntToStr(row) + text, {}, false, {}};
+    });
+
+    CHECK(cells.Hints(0, 5) == nullptr);
+    CHECK(cells.Hints(3, 0) == nullptr);
+    CHECK(cells.Hints(11, 5) == nullptr);
+    CHECK(asked == 0);
+
+    CHECK(cells.Hints(3, 7)->ToolTip == "3/7");
+    CHECK(cells.Hints(3, 7)->ToolTip == "3/7");
+    CHECK(asked == 1);
+    CHECK(cells.SetText(3, 7, "X"));
+    CHECK_FALSE(cells.SetText(3, 7, "X"));
+    CHECK(cells.Hints(3, 7)->ToolTip == "3/7X");
+    CHECK(asked == 2);
+
+    cells.SetText(4, 7, "kaputt");
+    CHECK(cells.Hints(4, 7)->ToolTip.IsEmpty());
+    CHECK(cells.Hints(4, 7)->ToolTip.IsEmpty());
+    CHECK(asked == 3);
+}
+
+TEST_CASE("The accessible table numbers the normal cells in reading order")
+{
+    struct Row
+    {
+        int columns, rows;
+        int count;
+        int column, row;
+        long id;
+    };
+    const Row rows[] = {
+        {11, 19, 180, 1, 1, 1},
+        {11, 19, 180, 10, 1, 10},
+        {11, 19, 180, 1, 2, 11},
+        {11, 19, 180, 10, 18, 180},
+        {2, 2, 1, 1, 1, 1},
+        {1, 19, 0, 0, 0, 0},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(row.columns);
+        CAPTURE(row.rows);
+        TGridCells cells;
+        cells.Resize(row.columns, row.rows);
+        CHECK(cells.NormalCount() == row.count);
+        CHECK_FALSE(cells.CellOfChild(0));
+        CHECK_FALSE(cells.CellOfChild(row.count + 1));
+        if (row.count == 0)
+            continue;
+        CHECK(cells.ChildId(row.column, row.row) == row.id);
+        CHECK(cells.CellOfChild(row.id) == std::pair{row.column, row.row});
+    }
 }

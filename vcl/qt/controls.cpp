@@ -22,8 +22,11 @@ class TStringGridCells : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows; }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cells.RowCount(); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : cells.ColCount();
+    }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
@@ -46,7 +49,7 @@ public:
             return colours.brush(QPalette::Active, QPalette::Text);
         if (role != Qt::ToolTipRole && role != Qt::AccessibleTextRole && role != Qt::BackgroundRole)
             return {};
-        const TCellHints *cellHints = hintsAt(index);
+        const TCellHints *cellHints = cells.Hints(index.column(), index.row());
         if (!cellHints)
             return {};
         if (role == Qt::ToolTipRole)
@@ -71,68 +74,48 @@ public:
     void setColours(const QPalette &palette)
     {
         colours = palette;
-        if (rows && columns)
-            emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {Qt::BackgroundRole});
+        if (cells.RowCount() && cells.ColCount())
+            emit dataChanged(index(0, 0), index(cells.RowCount() - 1, cells.ColCount() - 1), {Qt::BackgroundRole});
     }
 
     void resize(int newColumns, int newRows)
     {
         beginResetModel();
-        columns = qMax(newColumns, 0);
-        rows = qMax(newRows, 0);
-        texts = QList<QString>(qsizetype(columns) * rows);
-        hints = QList<std::optional<TCellHints>>(texts.size());
+        cells.Resize(newColumns, newRows);
         endResetModel();
     }
 
+    const UnicodeString &cellText(int column, int row) const { return cells.Text(column, row); }
+
     QString text(int column, int row) const
     {
-        return inside(column, row) ? texts[slot(column, row)] : QString();
+        return ToQString(cells.Text(column, row));
     }
 
-    void setText(int column, int row, const QString &text)
+    void setText(int column, int row, const UnicodeString &text)
     {
-        if (!inside(column, row))
+        if (!cells.Inside(column, row))
             return;
-        texts[slot(column, row)] = text;
-        hints[slot(column, row)].reset();
+        cells.SetText(column, row, text);
         const QModelIndex changed = index(row, column);
         emit dataChanged(changed, changed);
     }
 
     void setHints(TCellHintsFunction function)
     {
-        describe = std::move(function);
-        for (auto &cached : hints)
-            cached.reset();
-        if (rows && columns)
-            emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+        cells.SetHints(std::move(function));
+        if (cells.RowCount() && cells.ColCount())
+            emit dataChanged(index(0, 0), index(cells.RowCount() - 1, cells.ColCount() - 1));
     }
 
 private:
-    bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
-    qsizetype slot(int column, int row) const { return qsizetype(row) * columns + column; }
     static bool fixed(const QModelIndex &index)
     {
-        return index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols;
-    }
-
-    const TCellHints *hintsAt(const QModelIndex &index) const
-    {
-        if (!describe)
-            return nullptr;
-        std::optional<TCellHints> &cached = hints[slot(index.column(), index.row())];
-        if (!cached)
-            cached = describe(index.column(), index.row(), FromQString(texts[slot(index.column(), index.row())]));
-        return &*cached;
+        return index.row() < TGridCells::FixedRows || index.column() < TGridCells::FixedCols;
     }
 
     QPalette colours;
-    int columns = 0;
-    int rows = 0;
-    QList<QString> texts;
-    mutable QList<std::optional<TCellHints>> hints;
-    TCellHintsFunction describe;
+    TGridCells cells;
 };
 
 TStringGrid::TStringGrid(QWidget *parent, TComponent *Owner) : QTableView(parent), TComponent(Owner), cells(new TStringGridCells(this))
@@ -302,12 +285,12 @@ void TStringGrid::SetDefaultRowHeight(int height)
 
 UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 {
-    return FromQString(cells->text(ACol, ARow));
+    return cells->cellText(ACol, ARow);
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
-    cells->setText(ACol, ARow, ToQString(text));
+    cells->setText(ACol, ARow, text);
 }
 
 void TStringGrid::SetCellHints(TCellHintsFunction hints)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/graphics.h"
+#include "vcl/grids.h"
 #include "vcl/qt/forms.h"
 #include "vcl/stdctrls.h"
 
@@ -20,8 +21,8 @@ class TStringGrid : public QTableView, public TComponent
     Q_OBJECT
 
 public:
-    static constexpr int FixedCols = 1;
-    static constexpr int FixedRows = 1;
+    static constexpr int FixedCols = TGridCells::FixedCols;
+    static constexpr int FixedRows = TGridCells::FixedRows;
     static constexpr int GridLineWidth = 1;
     static constexpr int FrameWidth = 2;
 

@@ -106,7 +106,7 @@ public:
         *count = 0;
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
-        *count = grid->cellCount();
+        *count = grid->cells.NormalCount();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
@@ -127,7 +127,7 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        const TCellHints *hints = grid->hintsAt(at->first, at->second);
+        const TCellHints *hints = grid->cells.Hints(at->first, at->second);
         *name = hints ? bstrOf(hints->AccessibleText) : nullptr;
         return *name ? S_OK : S_FALSE;
     }
@@ -151,7 +151,7 @@ public:
         if (!at)
             return E_INVALIDARG;
         // What the tooltip says.
-        const TCellHints *hints = grid->hintsAt(at->first, at->second);
+        const TCellHints *hints = grid->cells.Hints(at->first, at->second);
         *description = hints ? bstrOf(hints->ToolTip) : nullptr;
         return *description ? S_OK : S_FALSE;
     }
@@ -222,7 +222,7 @@ public:
             return CO_E_OBJNOTCONNECTED;
         if (GetFocus() != grid->Handle())
             return S_FALSE;
-        setChild(focus, grid->cellId(grid->cursorCol, grid->cursorRow));
+        setChild(focus, grid->cells.ChildId(grid->cursorCol, grid->cursorRow));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
@@ -235,7 +235,7 @@ public:
         // The cursor's cell stands for the range it is in.
         if (!grid->Selection())
             return S_FALSE;
-        setChild(selection, grid->cellId(grid->cursorCol, grid->cursorRow));
+        setChild(selection, grid->cells.ChildId(grid->cursorCol, grid->cursorRow));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
@@ -286,15 +286,15 @@ public:
             return CO_E_OBJNOTCONNECTED;
         const int firstCol = TStringGrid::FixedCols;
         const int firstRow = TStringGrid::FixedRows;
-        const int lastCol = grid->columns - 1;
-        const int lastRow = grid->rows - 1;
+        const int lastCol = grid->cells.ColCount() - 1;
+        const int lastRow = grid->cells.RowCount() - 1;
         if (isSelf(start)) {
-            if (grid->cellCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
-                setChild(end, grid->cellId(firstCol, firstRow));
+            if (grid->cells.NormalCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
+                setChild(end, grid->cells.ChildId(firstCol, firstRow));
                 return S_OK;
             }
-            if (grid->cellCount() > 0 && direction == NAVDIR_LASTCHILD) {
-                setChild(end, grid->cellId(lastCol, lastRow));
+            if (grid->cells.NormalCount() > 0 && direction == NAVDIR_LASTCHILD) {
+                setChild(end, grid->cells.ChildId(lastCol, lastRow));
                 return S_OK;
             }
             // Siblings of the grid in its window are the standard object's business.
@@ -329,7 +329,7 @@ public:
         }
         if (column < firstCol || column > lastCol || row < firstRow || row > lastRow)
             return S_FALSE;
-        setChild(end, grid->cellId(column, row));
+        setChild(end, grid->cells.ChildId(column, row));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT *found) override
@@ -348,7 +348,7 @@ public:
         // A cell's line counts as the cell, as it does for the mouse.
         const auto hit = grid->cellAt(at.x, at.y);
         const bool normal = hit && hit->first >= TStringGrid::FixedCols && hit->second >= TStringGrid::FixedRows;
-        setChild(found, normal ? grid->cellId(hit->first, hit->second) : CHILDID_SELF);
+        setChild(found, normal ? grid->cells.ChildId(hit->first, hit->second) : CHILDID_SELF);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
@@ -368,7 +368,7 @@ private:
     {
         if (!grid || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
             return std::nullopt;
-        return grid->cellOfId(child.lVal);
+        return grid->cells.CellOfChild(child.lVal);
     }
 
     LONG references = 1;
@@ -377,27 +377,6 @@ private:
 };
 
 // ---- the grid's side ----
-
-int TStringGrid::cellCount() const
-{
-    if (columns <= FixedCols || rows <= FixedRows)
-        return 0;
-    return (columns - FixedCols) * (rows - FixedRows);
-}
-
-// Normal cells are numbered from 1 in reading order: row by row, left to right.
-long TStringGrid::cellId(int column, int row) const
-{
-    return long(row - FixedRows) * (columns - FixedCols) + (column - FixedCols) + 1;
-}
-
-std::optional<std::pair<int, int>> TStringGrid::cellOfId(long id) const
-{
-    if (id < 1 || id > cellCount())
-        return std::nullopt;
-    const int perRow = columns - FixedCols;
-    return std::pair{int((id - 1) % perRow) + FixedCols, int((id - 1) / perRow) + FixedRows};
-}
 
 LRESULT TStringGrid::accessibleObject(WPARAM wParam, LPARAM lParam)
 {
@@ -424,6 +403,6 @@ void TStringGrid::releaseAccessible()
 // Screen readers hear of it through the events of the table's cells.
 void TStringGrid::notifyCell(DWORD event, int column, int row) const
 {
-    if (Handle() && column >= FixedCols && row >= FixedRows && inside(column, row))
-        NotifyWinEvent(event, Handle(), OBJID_CLIENT, cellId(column, row));
+    if (Handle() && cells.Normal(column, row))
+        NotifyWinEvent(event, Handle(), OBJID_CLIENT, cells.ChildId(column, row));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vcl/graphics.h"
+#include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 #include "vcl/win32/forms.h"
 
@@ -36,8 +37,8 @@ struct TGridRect
 class TStringGrid : public TWinControl
 {
 public:
-    static constexpr int FixedCols = 1;
-    static constexpr int FixedRows = 1;
+    static constexpr int FixedCols = TGridCells::FixedCols;
+    static constexpr int FixedRows = TGridCells::FixedRows;
     static constexpr int GridLineWidth = 1;
 
     explicit TStringGrid(TComponent *Owner);
@@ -45,9 +46,9 @@ public:
 
     void CreateWindowIn(TWinControl *parentControl, const TRect &bounds);
 
-    int ColCount() const { return columns; }
+    int ColCount() const { return cells.ColCount(); }
     void SetColCount(int count);
-    int RowCount() const { return rows; }
+    int RowCount() const { return cells.RowCount(); }
     void SetRowCount(int count);
     // Sizes of a cell's inside in the stored layout's pixels (96 per inch);
     // the grid line is drawn beyond them. The grid draws them at its DPI.
@@ -78,13 +79,10 @@ protected:
 private:
     friend class TGridAccessible;
 
-    bool inside(int column, int row) const { return column >= 0 && column < columns && row >= 0 && row < rows; }
-    std::size_t slot(int column, int row) const { return std::size_t(row) * std::size_t(columns) + std::size_t(column); }
     // Cell and line at the grid's DPI; cells of size 0 still have their line.
     int cellWidth() const { return Scaled(colWidth); }
     int cellHeight() const { return Scaled(rowHeight); }
     int lineWidth() const;
-    const TCellHints *hintsAt(int column, int row) const;
     void resize(int newColumns, int newRows);
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     void makeTools();
@@ -93,22 +91,14 @@ private:
     void invalidateSelection();
     void updateName();
     void paint(HDC dc, const tagRECT &dirty);
-    // The accessible table: normal cells are its children 1, 2, ... in reading order.
-    int cellCount() const;
-    long cellId(int column, int row) const;
-    std::optional<std::pair<int, int>> cellOfId(long id) const;
     LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
     void releaseAccessible();
     void notifyCell(DWORD event, int column, int row) const;
     std::optional<std::pair<int, int>> cellAt(int x, int y) const;
 
-    int columns = 0;
-    int rows = 0;
     int colWidth = 64;
     int rowHeight = 24;
-    std::vector<UnicodeString> texts;
-    mutable std::vector<std::optional<TCellHints>> hints;
-    TCellHintsFunction describe;
+    TGridCells cells;
     int cursorCol = FixedCols;
     int cursorRow = FixedRows;
     int anchorCol = FixedCols;
