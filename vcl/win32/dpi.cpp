@@ -1,5 +1,7 @@
 #include "vcl/win32/winapi.h"
 
+#include "vcl/win32/gdi.h"
+
 namespace {
 
 template <class Function>
@@ -11,10 +13,8 @@ Function *user32(const char *name)
 
 UINT screenDpi()
 {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    const TWindowDc screen(nullptr);
+    const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? UINT(dpi) : DesignDpi;
 }
 

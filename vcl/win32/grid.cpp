@@ -1,6 +1,7 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/win32/controls.h"
+#include "vcl/win32/gdi.h"
 
 #include <algorithm>
 
@@ -13,31 +14,29 @@ class BufferedPaint
 {
 public:
     BufferedPaint(HDC target, const RECT &area)
-        : target(target), area(area), dc(CreateCompatibleDC(target)),
+        : target(target), area(area), dc(target),
           bitmap(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top)),
-          previous(SelectObject(dc, bitmap))
+          selected(dc.get(), bitmap.get())
     {
-        SetWindowOrgEx(dc, area.left, area.top, nullptr);
+        SetWindowOrgEx(dc.get(), area.left, area.top, nullptr);
     }
     ~BufferedPaint()
     {
-        BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
-               SRCCOPY);
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+        BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc.get(), area.left,
+               area.top, SRCCOPY);
     }
     BufferedPaint(const BufferedPaint &) = delete;
     BufferedPaint &operator=(const BufferedPaint &) = delete;
 
-    HDC Dc() const { return dc; }
+    HDC Dc() const { return dc.get(); }
 
 private:
     HDC target;
     RECT area;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
+    // Undone in reverse: the bitmap deselected, then deleted, then the context.
+    TMemoryDc dc;
+    TBitmapHandle bitmap;
+    TSelectObject selected;
 };
 
 // Rectangles in one colour through the DC's own brush: nothing to create or leak per paint.
@@ -83,12 +82,12 @@ void TStringGrid::CreateWindowIn(TWinControl *parentControl, const TRect &bounds
 
 void TStringGrid::SetColCount(int count)
 {
-    resize(count, rows);
+    resize(count, cells.RowCount());
 }
 
 void TStringGrid::SetRowCount(int count)
 {
-    resize(columns, count);
+    resize(cells.ColCount(), count);
 }
 
 void TStringGrid::SetDefaultColWidth(int width)
@@ -108,10 +107,7 @@ void TStringGrid::SetDefaultRowHeight(int height)
 // New counts clear every cell; the cursor goes back to the first normal cell.
 void TStringGrid::resize(int newColumns, int newRows)
 {
-    columns = std::max(newColumns, 0);
-    rows = std::max(newRows, 0);
-    texts.assign(std::size_t(columns) * std::size_t(rows), UnicodeString());
-    hints.assign(texts.size(), std::nullopt);
+    cells.Resize(newColumns, newRows);
     cursorCol = anchorCol = FixedCols;
     cursorRow = anchorRow = FixedRows;
     hasSelection = false;
@@ -122,16 +118,14 @@ void TStringGrid::resize(int newColumns, int newRows)
 
 UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 {
-    return inside(ACol, ARow) ? texts[slot(ACol, ARow)] : UnicodeString();
+    return cells.Text(ACol, ARow);
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 {
-    if (!inside(ACol, ARow))
+    if (!cells.Inside(ACol, ARow))
         return;
-    const bool changed = texts[slot(ACol, ARow)] != text;
-    texts[slot(ACol, ARow)] = text;
-    hints[slot(ACol, ARow)].reset();
+    const bool changed = cells.SetText(ACol, ARow, text);
     invalidateCell(ACol, ARow);
     if (ACol == cursorCol && ARow == cursorRow)
         updateName();
@@ -141,8 +135,7 @@ void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
 
 void TStringGrid::SetCellHints(TCellHintsFunction function)
 {
-    describe = std::move(function);
-    std::fill(hints.begin(), hints.end(), std::nullopt);
+    cells.SetHints(std::move(function));
     InvalidateRect(Handle(), nullptr, FALSE);
     updateName();
 }
@@ -176,22 +169,6 @@ void TStringGrid::ChangeScale(unsigned newDpi)
         InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-const TCellHints *TStringGrid::hintsAt(int column, int row) const
-{
-    if (!describe || !inside(column, row) || column < FixedCols || row < FixedRows)
-        return nullptr;
-    std::optional<TCellHints> &cached = hints[slot(column, row)];
-    if (!cached) {
-        // Asked while painting and for tooltips: a failing description shows nothing.
-        try {
-            cached = describe(column, row, texts[slot(column, row)]);
-        } catch (...) {
-            cached = TCellHints{};
-        }
-    }
-    return &*cached;
-}
-
 // One tool per normal cell, made when the mouse first comes over the grid
 // (the window starts quicker without them); the tooltip asks for a tool's
 // text each time it shows it.
@@ -209,13 +186,13 @@ void TStringGrid::makeTools()
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     while (SendMessageW(toolTip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)))
         SendMessageW(toolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    for (int row = FixedRows; row < rows; ++row) {
-        for (int column = FixedCols; column < columns; ++column) {
+    for (int row = FixedRows; row < cells.RowCount(); ++row) {
+        for (int column = FixedCols; column < cells.ColCount(); ++column) {
             const TRect cell = CellRect(column, row);
             tool = {};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
             tool.hwnd = Handle();
-            tool.uId = slot(column, row);
+            tool.uId = std::size_t(row) * std::size_t(cells.ColCount()) + std::size_t(column);
             tool.rect = {cell.Left, cell.Top, cell.Left + cell.Width, cell.Top + cell.Height};
             tool.lpszText = LPSTR_TEXTCALLBACKW;
             SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -242,7 +219,7 @@ void TStringGrid::updateName()
 {
     if (!Handle())
         return;
-    const TCellHints *cell = hintsAt(cursorCol, cursorRow);
+    const TCellHints *cell = cells.Hints(cursorCol, cursorRow);
     SetWindowTextW(Handle(), cell ? Wide(cell->AccessibleText) : L"");
 }
 
@@ -271,10 +248,10 @@ void TStringGrid::invalidateSelection()
 
 void TStringGrid::moveCursor(int column, int row, bool extend)
 {
-    if (columns <= FixedCols || rows <= FixedRows)
+    if (cells.ColCount() <= FixedCols || cells.RowCount() <= FixedRows)
         return;
-    column = std::clamp(column, FixedCols, columns - 1);
-    row = std::clamp(row, FixedRows, rows - 1);
+    column = std::clamp(column, FixedCols, cells.ColCount() - 1);
+    row = std::clamp(row, FixedRows, cells.RowCount() - 1);
     invalidateSelection();
     cursorCol = column;
     cursorRow = row;
@@ -295,7 +272,7 @@ std::optional<std::pair<int, int>> TStringGrid::cellAt(int x, int y) const
         return std::nullopt;
     const int column = x / (cellWidth() + lineWidth());
     const int row = y / (cellHeight() + lineWidth());
-    if (!inside(column, row))
+    if (!cells.Inside(column, row))
         return std::nullopt;
     return std::pair{column, row};
 }
@@ -312,10 +289,10 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
     const std::optional<TGridRect> range = Selection();
 
     fill(dc, dirty, window);
-    const HGDIOBJ previousFont = SelectObject(dc, Font());
+    const TSelectObject font(dc, Font());
     SetBkMode(dc, TRANSPARENT);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < cells.RowCount(); ++row) {
+        for (int column = 0; column < cells.ColCount(); ++column) {
             const TRect cell = CellRect(column, row);
             RECT inner{cell.Left, cell.Top, cell.Left + cell.Width, cell.Top + cell.Height};
             const RECT withLines{inner.left, inner.top, inner.right + lineWidth(), inner.bottom + lineWidth()};
@@ -334,14 +311,14 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
             } else if (selected) {
                 background = GetSysColor(COLOR_HIGHLIGHT);
                 text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            } else if (const TCellHints *cellHints = hintsAt(column, row); tints && cellHints && cellHints->Tinted) {
+            } else if (const TCellHints *cellHints = cells.Hints(column, row); tints && cellHints && cellHints->Tinted) {
                 background = tinted(window, cellHints->Tint);
             }
             fill(dc, inner, background);
             fill(dc, {inner.right, inner.top, withLines.right, withLines.bottom}, line);
             fill(dc, {inner.left, inner.bottom, withLines.right, withLines.bottom}, line);
 
-            const UnicodeString &shown = texts[slot(column, row)];
+            const UnicodeString &shown = cells.Text(column, row);
             if (!shown.IsEmpty()) {
                 SetTextColor(dc, text);
                 DrawTextW(dc, Wide(shown), int(shown.Length()), &inner,
@@ -354,7 +331,6 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
             }
         }
     }
-    SelectObject(dc, previousFont);
 }
 
 LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -365,13 +341,11 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         relayToToolTip(message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), &ps);
-        if (!IsRectEmpty(&ps.rcPaint)) {
-            const BufferedPaint buffer(dc, ps.rcPaint);
-            paint(buffer.Dc(), ps.rcPaint);
+        const TPaintDc dc(Handle());
+        if (!IsRectEmpty(&dc.Dirty())) {
+            const BufferedPaint buffer(dc.get(), dc.Dirty());
+            paint(buffer.Dc(), dc.Dirty());
         }
-        EndPaint(Handle(), &ps);
         return 0;
     }
     case WM_ERASEBKGND:
@@ -389,9 +363,9 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case VK_UP: moveCursor(cursorCol, cursorRow - 1, extend); return 0;
         case VK_DOWN: moveCursor(cursorCol, cursorRow + 1, extend); return 0;
         case VK_HOME: moveCursor(FixedCols, cursorRow, extend); return 0;
-        case VK_END: moveCursor(columns - 1, cursorRow, extend); return 0;
+        case VK_END: moveCursor(cells.ColCount() - 1, cursorRow, extend); return 0;
         case VK_PRIOR: moveCursor(cursorCol, FixedRows, extend); return 0;
-        case VK_NEXT: moveCursor(cursorCol, rows - 1, extend); return 0;
+        case VK_NEXT: moveCursor(cursorCol, cells.RowCount() - 1, extend); return 0;
         }
         break;
     }
@@ -439,10 +413,10 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_NOTIFY: {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
-        if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && columns > 0) {
-            const int column = int(info->hdr.idFrom % std::size_t(columns));
-            const int row = int(info->hdr.idFrom / std::size_t(columns));
-            const TCellHints *cell = hintsAt(column, row);
+        if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && cells.ColCount() > 0) {
+            const int column = int(info->hdr.idFrom % std::size_t(cells.ColCount()));
+            const int row = int(info->hdr.idFrom / std::size_t(cells.ColCount()));
+            const TCellHints *cell = cells.Hints(column, row);
             toolTipText = cell ? std::wstring(Wide(cell->ToolTip), cell->ToolTip.Length()) : std::wstring();
             info->lpszText = toolTipText.data();
             return 0;

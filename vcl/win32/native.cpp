@@ -2,6 +2,7 @@
 
 #include "vcl/stdctrls.h"
 #include "vcl/win32/forms.h"
+#include "vcl/win32/gdi.h"
 #include "vcl/win32/native.h"
 
 #include <tuple>
@@ -53,11 +54,10 @@ private:
     std::pair<int, int> extentOf(const UnicodeString &caption) const
     {
         HDC dc = MeasuringDc();
-        const HGDIOBJ previous = SelectObject(dc, Font());
+        const TSelectObject font(dc, Font());
         RECT extent{0, 0, 0, 0};
         DrawTextW(dc, Wide(caption), int(caption.Length()), &extent,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
-        SelectObject(dc, previous);
         return {extent.right, extent.bottom};
     }
 };
@@ -65,10 +65,9 @@ private:
 int captionWidth(HFONT font, const UnicodeString &caption)
 {
     HDC dc = MeasuringDc();
-    const HGDIOBJ previous = SelectObject(dc, font);
+    const TSelectObject selected(dc, font);
     SIZE extent{0, 0};
     GetTextExtentPoint32W(dc, Wide(caption), int(caption.Length()), &extent);
-    SelectObject(dc, previous);
     return extent.cx;
 }
 
@@ -87,10 +86,9 @@ public:
 
     ~TButtonWindow() override
     {
+        // Before the narrow font goes: the window must not show a deleted font.
         if (Handle())
             DestroyWindow(Handle());
-        if (narrowFont)
-            DeleteObject(narrowFont);
     }
 
     void SetText(const UnicodeString &text) override
@@ -150,34 +148,30 @@ private:
         GetClientRect(Handle(), &client);
         const int room = client.right - 2 * (SystemMetricForDpi(SM_CXEDGE, CurrentPPI()) + Scaled(ButtonCaptionMargin));
         const UnicodeString caption = Text();
-        HFONT font = Font();
-        if (captionWidth(font, caption) > room) {
+        TFontHandle narrower;
+        if (captionWidth(Font(), caption) > room) {
             LOGFONTW shape{};
-            GetObjectW(font, sizeof shape, &shape);
-            HDC dc = MeasuringDc();
-            const HGDIOBJ previous = SelectObject(dc, font);
+            GetObjectW(Font(), sizeof shape, &shape);
             TEXTMETRICW metrics{};
-            GetTextMetricsW(dc, &metrics);
-            SelectObject(dc, previous);
+            {
+                const TSelectObject selected(MeasuringDc(), Font());
+                GetTextMetricsW(MeasuringDc(), &metrics);
+            }
             for (shape.lfWidth = metrics.tmAveCharWidth - 1; shape.lfWidth > 0; --shape.lfWidth) {
-                HFONT narrower = CreateFontIndirectW(&shape);
-                const bool fits = captionWidth(narrower, caption) <= room;
-                if (fits || shape.lfWidth == 1) {
-                    font = narrower;
+                narrower.reset(CreateFontIndirectW(&shape));
+                if (captionWidth(narrower.get(), caption) <= room)
                     break;
-                }
-                DeleteObject(narrower);
             }
         }
+        HFONT font = narrower ? narrower.get() : Font();
         if (reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)) != font)
             SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        if (narrowFont && narrowFont != font)
-            DeleteObject(narrowFont);
-        narrowFont = font == Font() ? nullptr : font;
+        // The font the window shows now is kept; the one it showed before may go.
+        narrowFont = std::move(narrower);
     }
 
     TNativeEvents &events;
-    HFONT narrowFont = nullptr;
+    TFontHandle narrowFont;
 };
 
 // An EDIT, subclassed for Enter: a field that presses its group's button
