@@ -407,14 +407,30 @@ TEST_CASE("a name too long for a box is shown shortened, and whole behind Detail
     const UnicodeString whole = UnicodeString(texte::gehoert) + name;
     UnicodeString details;
     std::wstring detailsClass;
+    HWND detailsWindow = nullptr;
+    RECT detailsFrame{};
+    UINT detailsDpi = 0;
+    LOGFONTW detailsFont{};
+    bool closedByEscape = false;
     kasse.boxes.answer([&](HWND box) {
         // The Details button shows the whole text in a window the box owns.
         SendMessageW(GetDlgItem(box, IDHELP), BM_CLICK, 0, 0);
         for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            if (GetWindow(window, GW_OWNER) == box && IsWindowVisible(window)) {
-                detailsClass = ClassNameOf(window);
-                details = WindowTextOf(FindWindowExW(window, nullptr, L"Edit", nullptr));
-            }
+            if (GetWindow(window, GW_OWNER) == box && IsWindowVisible(window))
+                detailsWindow = window;
+        }
+        if (detailsWindow) {
+            HWND view = FindWindowExW(detailsWindow, nullptr, L"Edit", nullptr);
+            detailsClass = ClassNameOf(detailsWindow);
+            details = WindowTextOf(view);
+            GetWindowRect(detailsWindow, &detailsFrame);
+            detailsDpi = GetDpiForWindow(detailsWindow);
+            GetObjectW(fontOf(view), sizeof detailsFont, &detailsFont);
+            // Read by keyboard, and closed by it.
+            CHECK(GetFocus() == view);
+            SendMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
+            PumpUntil([&] { return !IsWindow(detailsWindow); }, "Escape to close the details");
+            closedByEscape = !IsWindow(detailsWindow);
         }
         BoxWatcher::click(box, IDOK);
     });
@@ -432,6 +448,16 @@ TEST_CASE("a name too long for a box is shown shortened, and whole behind Detail
     CHECK(detailsClass == L"TBoxDetails");
     CHECK(details.Length() == whole.Length());
     CHECK(details == whole);
+    // Sized for its monitor, in the system's message font as the box shows it.
+    REQUIRE(detailsDpi > 0);
+    CHECK(detailsFrame.right - detailsFrame.left == MulDiv(520, int(detailsDpi), 96));
+    CHECK(detailsFrame.bottom - detailsFrame.top == MulDiv(360, int(detailsDpi), 96));
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    REQUIRE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, detailsDpi));
+    CHECK(std::wstring(detailsFont.lfFaceName) == metrics.lfMessageFont.lfFaceName);
+    CHECK(detailsFont.lfHeight == metrics.lfMessageFont.lfHeight);
+    CHECK(closedByEscape);
 }
 
 namespace {

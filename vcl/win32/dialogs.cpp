@@ -4,6 +4,7 @@
 #include "vcl/textrules.h"
 #include "vcl/win32/dialogs.h"
 #include "vcl/win32/forms.h"
+#include "vcl/win32/gdi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,12 +14,32 @@
 
 namespace {
 
+// Escape in the details' text closes them, as it closes the box.
+LRESULT CALLBACK detailsKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+{
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        PostMessageW(GetParent(window), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, detailsKeys, id);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 // The whole text of a box that could show it only shortened: a window owned
-// by the box, where it can be read and copied. It goes with the box.
+// by the box, where it can be read and copied, by keyboard too (Escape
+// closes it). It is sized for the box's monitor and shows the system's
+// message font, as the box does. It goes with the box.
 class TBoxDetails : public TWinControl
 {
 public:
     TBoxDetails() : TWinControl(nullptr) {}
+    // The window before its font.
+    ~TBoxDetails() override
+    {
+        if (Handle() && IsWindow(Handle()))
+            DestroyWindow(Handle());
+    }
 
     void Open(HWND box, const UnicodeString &caption, const UnicodeString &text)
     {
@@ -29,8 +50,11 @@ public:
         RegisterOwnClass(L"TBoxDetails", 0, COLOR_BTNFACE);
         RECT boxFrame{};
         GetWindowRect(box, &boxFrame);
+        const int dpi = int(DpiOf(box));
+        const auto scaled = [dpi](int length) { return MulDiv(length, dpi, int(DesignDpi)); };
         CreateOwnWindow(L"TBoxDetails", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                        {boxFrame.left + 24, boxFrame.top + 24, 520, 360}, nullptr, box);
+                        {boxFrame.left + scaled(24), boxFrame.top + scaled(24), scaled(520), scaled(360)}, nullptr,
+                        box);
         RECT client;
         GetClientRect(Handle(), &client);
         view = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr,
@@ -38,7 +62,8 @@ public:
                                    ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                0, 0, client.right, client.bottom, Handle(), nullptr, GetModuleHandleW(nullptr),
                                nullptr);
-        SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        SetWindowSubclass(view, detailsKeys, 1, 0);
+        useFontFor(DpiOf(Handle()));
         SendMessageW(view, EM_SETLIMITTEXT, 0, 0);
         // The field breaks lines at CR LF only.
         std::u16string lines;
@@ -60,11 +85,31 @@ protected:
             MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         if (message == WM_SETFOCUS && view)
             SetFocus(view);
+        if (message == WM_DPICHANGED) {
+            const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            useFontFor(LOWORD(wParam));
+            return 0;
+        }
+        if (message == WM_NCDESTROY)
+            view = nullptr;
         return TWinControl::HandleMessage(message, wParam, lParam);
     }
 
 private:
+    void useFontFor(UINT dpi)
+    {
+        if (!view)
+            return;
+        LOGFONTW shape = MessageFontForDpi(dpi);
+        TFontHandle next(CreateFontIndirectW(&shape));
+        SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(next ? next.get() : Font()), TRUE);
+        font = std::move(next);
+    }
+
     HWND view = nullptr;
+    TFontHandle font;
 };
 
 // A box while it is open.

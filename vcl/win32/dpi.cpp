@@ -37,6 +37,21 @@ BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi)
     return adjust ? adjust(frame, style, FALSE, exStyle, dpi) : AdjustWindowRectEx(frame, style, FALSE, exStyle);
 }
 
+LOGFONTW MessageFontForDpi(UINT dpi)
+{
+    using ParametersFunction = BOOL WINAPI(UINT, UINT, void *, UINT, UINT);
+    static auto *const parameters = user32<ParametersFunction>("SystemParametersInfoForDpi");
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (parameters && parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+        return metrics.lfMessageFont;
+    // Without it the font is the screen's: scaled from there.
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof metrics.lfMessageFont, &metrics.lfMessageFont);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, int(dpi), int(screenDpi()));
+    return metrics.lfMessageFont;
+}
+
 int SystemMetricForDpi(int index, UINT dpi)
 {
     using MetricFunction = int WINAPI(int, UINT);

@@ -74,3 +74,5 @@ constexpr UINT DesignDpi = 96;
 UINT DpiOf(HWND window);
 BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi);
 int SystemMetricForDpi(int index, UINT dpi);
+// The system's message font (the one its boxes show their text in) at that DPI.
+LOGFONTW MessageFontForDpi(UINT dpi);
