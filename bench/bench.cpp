@@ -2,12 +2,15 @@
 // Qt reference doing the same visible work, runs interleaved, medians compared.
 #include "bare.h"
 #include "UnitKulissenhof.h"
+#include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -115,8 +118,8 @@ double saleAndCancellation(TForm1 *form)
 {
     QElapsedTimer clock;
     clock.start();
-    form->cmdPlatzVerkaufen->click();
-    form->cmdPlatzStornieren->click();
+    NativeWidget(form->cmdPlatzVerkaufen)->click();
+    NativeWidget(form->cmdPlatzStornieren)->click();
     return double(clock.nsecsElapsed());
 }
 
@@ -228,11 +231,11 @@ int main(int argc, char *argv[])
     {
         std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
         showUntilPainted(form.get());
-        form->Edit1->setText("3");
-        form->Edit2->setText("4");
-        form->txtName->setText("Anna");
-        form->Edit6->setText("3");
-        form->Edit7->setText("4");
+        NativeWidget(form->Edit1)->setText("3");
+        NativeWidget(form->Edit2)->setText("4");
+        NativeWidget(form->txtName)->setText("Anna");
+        NativeWidget(form->Edit6)->setText("3");
+        NativeWidget(form->Edit7)->setText("4");
         Answerer answerer;
         compare("a sale and a cancellation, boxes answered", "ms", 1e-6, 10, rounds * 3,
                 [&] { return saleAndCancellation(form.get()); }, [&] { return twoBareBoxes(form.get()); });

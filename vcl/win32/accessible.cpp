@@ -5,6 +5,7 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/win32/controls.h"
+#include "vcl/win32/wstrings.h"
 
 #include <oleacc.h>
 

@@ -2,9 +2,13 @@
 
 #include "vcl/modal.h"
 #include "vcl/textrules.h"
+#include "vcl/win32/boxes.h"
+#include "vcl/win32/callbacks.h"
 #include "vcl/win32/dialogs.h"
+#include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
 #include "vcl/win32/gdi.h"
+#include "vcl/win32/wstrings.h"
 
 #include <algorithm>
 #include <cstdlib>

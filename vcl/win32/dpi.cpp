@@ -1,5 +1,6 @@
 #include "vcl/win32/winapi.h"
 
+#include "vcl/win32/dpi.h"
 #include "vcl/win32/gdi.h"
 
 namespace {

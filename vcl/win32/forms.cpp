@@ -1,9 +1,14 @@
 #include "vcl/win32/winapi.h"
 
+#include "vcl/textrules.h"
+#include "vcl/win32/boxes.h"
+#include "vcl/win32/callbacks.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/dialogs.h"
+#include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
-#include "vcl/textrules.h"
+#include "vcl/win32/gdi.h"
+#include "vcl/win32/wstrings.h"
 
 #include <algorithm>
 #include <exception>

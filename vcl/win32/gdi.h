@@ -7,6 +7,9 @@
 
 #include <utility>
 
+// A device context to measure text in: no window's, made once.
+HDC MeasuringDc();
+
 // Owns a GDI object (a font, a bitmap, a brush) and deletes it.
 template <class Handle>
 class TGdiObject

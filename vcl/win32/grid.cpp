@@ -1,7 +1,9 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/win32/controls.h"
+#include "vcl/win32/dpi.h"
 #include "vcl/win32/gdi.h"
+#include "vcl/win32/wstrings.h"
 
 #include <algorithm>
 

@@ -1,9 +1,11 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/stdctrls.h"
+#include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
 #include "vcl/win32/gdi.h"
 #include "vcl/win32/native.h"
+#include "vcl/win32/wstrings.h"
 
 #include <tuple>
 
