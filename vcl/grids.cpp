@@ -67,3 +67,45 @@ std::optional<std::pair<int, int>> TGridCells::CellOfChild(long id) const
     const int perRow = columns - FixedCols;
     return std::pair{int((id - 1) % perRow) + FixedCols, int((id - 1) / perRow) + FixedRows};
 }
+
+std::optional<TGridRect> TGridCursor::Selection() const
+{
+    if (!selected)
+        return std::nullopt;
+    return TGridRect{std::min(anchorColumn, column), std::min(anchorRow, row), std::max(anchorColumn, column),
+                     std::max(anchorRow, row)};
+}
+
+void TGridCursor::Reset()
+{
+    *this = TGridCursor();
+}
+
+bool TGridCursor::MoveTo(const TGridCells &cells, int newColumn, int newRow, bool extend)
+{
+    if (cells.NormalCount() == 0)
+        return false;
+    column = std::clamp(newColumn, TGridCells::FixedCols, cells.ColCount() - 1);
+    row = std::clamp(newRow, TGridCells::FixedRows, cells.RowCount() - 1);
+    if (!extend || !selected) {
+        anchorColumn = column;
+        anchorRow = row;
+    }
+    selected = true;
+    return true;
+}
+
+std::pair<int, int> TGridCursor::Target(const TGridCells &cells, TGridKey key) const
+{
+    switch (key) {
+    case TGridKey::Left: return {column - 1, row};
+    case TGridKey::Right: return {column + 1, row};
+    case TGridKey::Up: return {column, row - 1};
+    case TGridKey::Down: return {column, row + 1};
+    case TGridKey::Home: return {TGridCells::FixedCols, row};
+    case TGridKey::End: return {cells.ColCount() - 1, row};
+    case TGridKey::PageUp: return {column, TGridCells::FixedRows};
+    case TGridKey::PageDown: return {column, cells.RowCount() - 1};
+    }
+    return {column, row};
+}

@@ -10,6 +10,16 @@
 #include <utility>
 #include <vector>
 
+// Cells from (Left, Top) to (Right, Bottom), both corners included.
+struct TGridRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TGridRect &, const TGridRect &) = default;
+};
+
 class TGridCells
 {
 public:
@@ -53,4 +63,44 @@ private:
     std::vector<UnicodeString> texts;
     mutable std::vector<std::optional<TCellHints>> hints;
     TCellHintsFunction describe;
+};
+
+// The keys that move a grid's cursor.
+enum class TGridKey
+{
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,     // first normal cell of the row
+    End,      // last cell of the row
+    PageUp,   // first normal cell of the column
+    PageDown, // last cell of the column
+};
+
+// The cursor of a grid and the range it selects. The cursor stays on normal
+// cells; it starts on the first one, without a selection. Moving selects the
+// cursor's cell; moving with extend keeps the anchor and selects the range
+// between anchor and cursor.
+class TGridCursor
+{
+public:
+    int Col() const { return column; }
+    int Row() const { return row; }
+    // Empty before the first move.
+    std::optional<TGridRect> Selection() const;
+
+    // Back to the first normal cell, nothing selected, as after new counts.
+    void Reset();
+    // Held to the normal cells of cells; false, and nothing moves, when there are none.
+    bool MoveTo(const TGridCells &cells, int newColumn, int newRow, bool extend);
+    // Where key takes the cursor (before holding it to the normal cells).
+    std::pair<int, int> Target(const TGridCells &cells, TGridKey key) const;
+
+private:
+    int column = TGridCells::FixedCols;
+    int row = TGridCells::FixedRows;
+    int anchorColumn = TGridCells::FixedCols;
+    int anchorRow = TGridCells::FixedRows;
+    bool selected = false;
 };

@@ -188,3 +188,50 @@ TEST_CASE("The accessible table numbers the normal cells in reading order")
         CHECK(cells.CellOfChild(row.id) == std::pair{row.column, row.row});
     }
 }
+
+TEST_CASE("A grid's cursor keys stay on the normal cells, and Shift selects from the anchor")
+{
+    struct Row
+    {
+        const char *name;
+        std::pair<int, int> from;
+        std::vector<TGridKey> keys;
+        bool extend;
+        std::pair<int, int> cursor;
+        TGridRect selection;
+    };
+    using K = TGridKey;
+    const Row rows[] = {
+        {"right", {1, 1}, {K::Right}, false, {2, 1}, {2, 1, 2, 1}},
+        {"left stops before the fixed column", {1, 1}, {K::Left}, false, {1, 1}, {1, 1, 1, 1}},
+        {"up stops before the fixed row", {3, 1}, {K::Up, K::Up}, false, {3, 1}, {3, 1, 3, 1}},
+        {"down at the last row stays", {3, 18}, {K::Down}, false, {3, 18}, {3, 18, 3, 18}},
+        {"end and page down", {3, 4}, {K::End, K::PageDown}, false, {10, 18}, {10, 18, 10, 18}},
+        {"home and page up", {7, 9}, {K::Home, K::PageUp}, false, {1, 1}, {1, 1, 1, 1}},
+        {"shift selects a range", {2, 2}, {K::Right, K::Down, K::Down}, true, {3, 4}, {2, 2, 3, 4}},
+        {"shift back over the anchor", {5, 5}, {K::Left, K::Left, K::Up}, true, {3, 4}, {3, 4, 5, 5}},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        TGridCells cells;
+        cells.Resize(11, 19);
+        TGridCursor cursor;
+        CHECK_FALSE(cursor.Selection());
+        REQUIRE(cursor.MoveTo(cells, row.from.first, row.from.second, false));
+        for (const TGridKey key : row.keys) {
+            const auto [column, line] = cursor.Target(cells, key);
+            cursor.MoveTo(cells, column, line, row.extend);
+        }
+        CHECK(std::pair{cursor.Col(), cursor.Row()} == row.cursor);
+        CHECK(cursor.Selection() == row.selection);
+    }
+
+    SUBCASE("a grid of fixed cells only has nowhere to go")
+    {
+        TGridCells cells;
+        cells.Resize(1, 19);
+        TGridCursor cursor;
+        CHECK_FALSE(cursor.MoveTo(cells, 3, 3, false));
+        CHECK_FALSE(cursor.Selection());
+    }
+}

@@ -89,7 +89,9 @@ public:
 
     QString text(int column, int row) const
     {
-        return ToQString(cells.Text(column, row));
+        // Most cells are empty: no string to make for them, each time the grid paints.
+        const UnicodeString &shown = cells.Text(column, row);
+        return shown.IsEmpty() ? QString() : ToQString(shown);
     }
 
     void setText(int column, int row, const UnicodeString &text)

@@ -180,7 +180,7 @@ public:
         if (!at)
             return E_INVALIDARG;
         LONG flags = STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
-        const bool cursor = at->first == grid->cursorCol && at->second == grid->cursorRow;
+        const bool cursor = at->first == grid->cursor.Col() && at->second == grid->cursor.Row();
         if (cursor && GetFocus() == grid->Handle())
             flags |= STATE_SYSTEM_FOCUSED;
         if (const std::optional<TGridRect> range = grid->Selection(); range && at->first >= range->Left
@@ -223,7 +223,7 @@ public:
             return CO_E_OBJNOTCONNECTED;
         if (GetFocus() != grid->Handle())
             return S_FALSE;
-        setChild(focus, grid->cells.ChildId(grid->cursorCol, grid->cursorRow));
+        setChild(focus, grid->cells.ChildId(grid->cursor.Col(), grid->cursor.Row()));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
@@ -236,7 +236,7 @@ public:
         // The cursor's cell stands for the range it is in.
         if (!grid->Selection())
             return S_FALSE;
-        setChild(selection, grid->cells.ChildId(grid->cursorCol, grid->cursorRow));
+        setChild(selection, grid->cells.ChildId(grid->cursor.Col(), grid->cursor.Row()));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override

@@ -16,16 +16,6 @@
 struct TLayoutControl;
 class TGridAccessible;
 
-// Cells from (Left, Top) to (Right, Bottom), both corners included.
-struct TGridRect
-{
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    friend bool operator==(const TGridRect &, const TGridRect &) = default;
-};
-
 // A grid of text cells addressed as (column, row), a window of the layer's
 // own class. The first row and column are fixed: button face, empty, out of
 // reach of the cursor and the selection. Nobody types into a cell; only
@@ -65,9 +55,9 @@ public:
     void SetCellHints(TCellHintsFunction hints);
 
     // The cursor's cell, and the selected range (empty before any is made).
-    int Col() const { return cursorCol; }
-    int Row() const { return cursorRow; }
-    std::optional<TGridRect> Selection() const;
+    int Col() const { return cursor.Col(); }
+    int Row() const { return cursor.Row(); }
+    std::optional<TGridRect> Selection() const { return cursor.Selection(); }
     // A cell's inside in client coordinates, at the grid's DPI.
     TRect CellRect(int ACol, int ARow) const;
 
@@ -87,6 +77,7 @@ private:
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     void makeTools();
     void moveCursor(int column, int row, bool extend);
+    void moveBy(TGridKey key, bool extend);
     void invalidateCell(int column, int row);
     void invalidateSelection();
     void updateName();
@@ -99,12 +90,8 @@ private:
     int colWidth = 64;
     int rowHeight = 24;
     TGridCells cells;
-    int cursorCol = FixedCols;
-    int cursorRow = FixedRows;
-    int anchorCol = FixedCols;
-    int anchorRow = FixedRows;
+    TGridCursor cursor;
     bool selecting = false;
-    bool hasSelection = false;
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;

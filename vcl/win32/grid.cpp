@@ -110,9 +110,7 @@ void TStringGrid::SetDefaultRowHeight(int height)
 void TStringGrid::resize(int newColumns, int newRows)
 {
     cells.Resize(newColumns, newRows);
-    cursorCol = anchorCol = FixedCols;
-    cursorRow = anchorRow = FixedRows;
-    hasSelection = false;
+    cursor.Reset();
     toolsMade = false;
     updateName();
     InvalidateRect(Handle(), nullptr, FALSE);
@@ -129,7 +127,7 @@ void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
         return;
     const bool changed = cells.SetText(ACol, ARow, text);
     invalidateCell(ACol, ARow);
-    if (ACol == cursorCol && ARow == cursorRow)
+    if (ACol == cursor.Col() && ARow == cursor.Row())
         updateName();
     if (changed)
         notifyCell(EVENT_OBJECT_NAMECHANGE, ACol, ARow);
@@ -140,14 +138,6 @@ void TStringGrid::SetCellHints(TCellHintsFunction function)
     cells.SetHints(std::move(function));
     InvalidateRect(Handle(), nullptr, FALSE);
     updateName();
-}
-
-std::optional<TGridRect> TStringGrid::Selection() const
-{
-    if (!hasSelection)
-        return std::nullopt;
-    return TGridRect{std::min(anchorCol, cursorCol), std::min(anchorRow, cursorRow), std::max(anchorCol, cursorCol),
-                     std::max(anchorRow, cursorRow)};
 }
 
 TRect TStringGrid::CellRect(int ACol, int ARow) const
@@ -221,7 +211,7 @@ void TStringGrid::updateName()
 {
     if (!Handle())
         return;
-    const TCellHints *cell = cells.Hints(cursorCol, cursorRow);
+    const TCellHints *cell = cells.Hints(cursor.Col(), cursor.Row());
     SetWindowTextW(Handle(), cell ? Wide(cell->AccessibleText) : L"");
 }
 
@@ -245,27 +235,25 @@ void TStringGrid::invalidateSelection()
                         last.Top + last.Height + lineWidth()};
         InvalidateRect(Handle(), &area, FALSE);
     }
-    invalidateCell(cursorCol, cursorRow);
+    invalidateCell(cursor.Col(), cursor.Row());
 }
 
 void TStringGrid::moveCursor(int column, int row, bool extend)
 {
-    if (cells.ColCount() <= FixedCols || cells.RowCount() <= FixedRows)
+    if (cells.NormalCount() == 0)
         return;
-    column = std::clamp(column, FixedCols, cells.ColCount() - 1);
-    row = std::clamp(row, FixedRows, cells.RowCount() - 1);
     invalidateSelection();
-    cursorCol = column;
-    cursorRow = row;
-    if (!extend || !hasSelection) {
-        anchorCol = column;
-        anchorRow = row;
-    }
-    hasSelection = true;
+    cursor.MoveTo(cells, column, row, extend);
     invalidateSelection();
     updateName();
     if (GetFocus() == Handle())
-        notifyCell(EVENT_OBJECT_FOCUS, cursorCol, cursorRow);
+        notifyCell(EVENT_OBJECT_FOCUS, cursor.Col(), cursor.Row());
+}
+
+void TStringGrid::moveBy(TGridKey key, bool extend)
+{
+    const auto [column, row] = cursor.Target(cells, key);
+    moveCursor(column, row, extend);
 }
 
 std::optional<std::pair<int, int>> TStringGrid::cellAt(int x, int y) const
@@ -326,7 +314,7 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
                 DrawTextW(dc, Wide(shown), int(shown.Length()), &inner,
                           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
             }
-            if (focused && column == cursorCol && row == cursorRow) {
+            if (focused && column == cursor.Col() && row == cursor.Row()) {
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 SetBkColor(dc, background);
                 DrawFocusRect(dc, &inner);
@@ -360,14 +348,14 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: {
         const bool extend = GetKeyState(VK_SHIFT) < 0;
         switch (wParam) {
-        case VK_LEFT: moveCursor(cursorCol - 1, cursorRow, extend); return 0;
-        case VK_RIGHT: moveCursor(cursorCol + 1, cursorRow, extend); return 0;
-        case VK_UP: moveCursor(cursorCol, cursorRow - 1, extend); return 0;
-        case VK_DOWN: moveCursor(cursorCol, cursorRow + 1, extend); return 0;
-        case VK_HOME: moveCursor(FixedCols, cursorRow, extend); return 0;
-        case VK_END: moveCursor(cells.ColCount() - 1, cursorRow, extend); return 0;
-        case VK_PRIOR: moveCursor(cursorCol, FixedRows, extend); return 0;
-        case VK_NEXT: moveCursor(cursorCol, cells.RowCount() - 1, extend); return 0;
+        case VK_LEFT: moveBy(TGridKey::Left, extend); return 0;
+        case VK_RIGHT: moveBy(TGridKey::Right, extend); return 0;
+        case VK_UP: moveBy(TGridKey::Up, extend); return 0;
+        case VK_DOWN: moveBy(TGridKey::Down, extend); return 0;
+        case VK_HOME: moveBy(TGridKey::Home, extend); return 0;
+        case VK_END: moveBy(TGridKey::End, extend); return 0;
+        case VK_PRIOR: moveBy(TGridKey::PageUp, extend); return 0;
+        case VK_NEXT: moveBy(TGridKey::PageDown, extend); return 0;
         }
         break;
     }
@@ -402,11 +390,11 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFOCUS:
         // The system has announced the grid; the reader goes on to the cursor's cell.
-        invalidateCell(cursorCol, cursorRow);
-        notifyCell(EVENT_OBJECT_FOCUS, cursorCol, cursorRow);
+        invalidateCell(cursor.Col(), cursor.Row());
+        notifyCell(EVENT_OBJECT_FOCUS, cursor.Col(), cursor.Row());
         return 0;
     case WM_KILLFOCUS:
-        invalidateCell(cursorCol, cursorRow);
+        invalidateCell(cursor.Col(), cursor.Row());
         return 0;
     case WM_GETOBJECT:
         return accessibleObject(wParam, lParam);
