@@ -9,6 +9,7 @@
 #include "vcl/winmain.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 // A form whose one button throws what the test asks for.
@@ -32,6 +33,8 @@ public:
             StrToInt("abc");
         if (art == "std::exception")
             throw std::runtime_error("kaputt");
+        if (art == "std::bad_alloc")
+            throw std::bad_alloc();
         if (art == "int")
             throw 42;
     }
@@ -643,8 +646,9 @@ TEST_CASE("an exception in a handler shows the error box and the program goes on
     const std::pair<const char *, const char *> rows[] = {
         {"Exception", "Kaputt."},
         {"EConvertError", "'abc' ist kein gültiger Integerwert."},
-        {"std::exception", ""},
-        {"int", ""},
+        {"std::exception", "Interner Fehler: kaputt."},
+        {"std::bad_alloc", "Nicht genügend Arbeitsspeicher."},
+        {"int", "Ein unerwarteter interner Fehler ist aufgetreten."},
     };
     for (const auto &[art, shown] : rows) {
         CAPTURE(std::string(art));
@@ -666,6 +670,36 @@ TEST_CASE("an exception in a handler shows the error box and the program goes on
         CHECK(form->aufrufe == 2);
         CHECK(boxes.seen.size() == 1);
         delete form;
+    }
+}
+
+// WinMain's steps run inside the application's guard: what escapes them
+// reaches the error box in words, whatever was thrown.
+TEST_CASE("a throw in the start-up's guard shows the error box in words")
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"Exception", "Kaputt."},
+        {"std::exception", "Interner Fehler: kaputt."},
+        {"std::bad_alloc", "Nicht genügend Arbeitsspeicher."},
+        {"int", "Ein unerwarteter interner Fehler ist aufgetreten."},
+    };
+    for (const auto &[art, shown] : rows) {
+        CAPTURE(std::string(art));
+        BoxWatcher boxes;
+        const std::string kind = art;
+        Application->Guard([&kind] {
+            if (kind == "Exception")
+                throw Exception("Kaputt");
+            if (kind == "std::exception")
+                throw std::runtime_error("kaputt");
+            if (kind == "std::bad_alloc")
+                throw std::bad_alloc();
+            throw 42;
+        });
+        const SeenBox &box = onlyBox(boxes);
+        CHECK(box.text == shown);
+        CHECK(box.icon == UINT(MB_ICONERROR));
+        CHECK(box.buttons == std::vector<UnicodeString>{"OK"});
     }
 }
 
