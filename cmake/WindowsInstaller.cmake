@@ -16,6 +16,8 @@ set(CPACK_NSIS_DISPLAY_NAME Kulissenhof)
 set(CPACK_NSIS_INSTALLED_ICON_NAME Kulissenhof.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/icons/Kulissenhof.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/app/icons/Kulissenhof.ico)
+# Staged files take the commit's time when SOURCE_DATE_EPOCH is set (scripts/release.sh).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackSourceDate.cmake)
 include(CPack)
 
 # Made afresh and tested in a Wine of its own, so that nothing another test

@@ -8,7 +8,11 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 build=build-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKULISSENHOF_BENCH=ON >/dev/null
+# With the flags of the package (scripts/release.sh), the bare references too.
+source scripts/deb-buildflags.sh
+deb_buildflags "$PWD"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKULISSENHOF_BENCH=ON \
+    -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags" >/dev/null
 cmake --build "$build" >/dev/null
 runs=${RUNS:-21}
 

@@ -22,6 +22,9 @@ packages=(
     clang libclang-rt-dev libxcb1-dev
     # the Windows program, cross-built, its installer, and their tests under Wine (wine32 is i386)
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine doctest-dev locales
+    # the release: a zip without the builder's owner, Authenticode signing, the hardening
+    # check, and a second build at another clock time for the reproducibility test
+    zip osslsigncode openssl devscripts faketime
 )
 
 missing=()

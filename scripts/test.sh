@@ -4,7 +4,8 @@
 # (weston, headless) and the Debian package is built from a release build of its
 # own; once more with AddressSanitizer and UndefinedBehaviorSanitizer (clang),
 # where the StrToInt fuzzer runs too; then the Windows program and its tests
-# under Wine (scripts/test-windows.sh).
+# under Wine (scripts/test-windows.sh); last the release (scripts/release.sh),
+# made twice and compared, and its files checked (tests/release.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,5 +24,8 @@ LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     -E '^(debian_package|windows_resources|tst_boxoffice_wayland)$' || status=1
 
 bash scripts/test-windows.sh || status=1
+
+# The release twice, from two clones, compared file by file; its files checked and signed.
+bash tests/release.sh build-windows/tests/windows/tst_program.exe || status=1
 
 exit $status

@@ -27,7 +27,7 @@ trap 'rm -rf "$work"; if $own_wine; then "$env_script" down "$dir"; fi' EXIT
 startwatch=${STARTWATCH:-}
 if [ -z "$startwatch" ]; then
     startwatch=$work/startwatch
-    c++ -O2 -std=c++20 -o "$startwatch" "$here/../bench/startwatch.cpp" -lxcb
+    c++ -O2 -std=c++20 -I"$here/../x11" -o "$startwatch" "$here/../bench/startwatch.cpp" "$here/../x11/xclient.cpp" -lxcb
 fi
 
 eval "$("$env_script" env "$dir")"

@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
 # Builds the Debian package as it is shipped, in a release build of its own
-# (package-release/ in the build folder, kept between runs), unpacks it into a
-# scratch root, checks what lands where and runs lintian over it.
-# Usage: package.sh SOURCE-DIR BUILD-DIR
+# (package-release/ in the build folder, kept between runs) with the flags of
+# scripts/release.sh, or takes a package made already; unpacks it into a
+# scratch root, checks what lands where, its binary's hardening, and runs
+# lintian over it.
+# Usage: package.sh SOURCE-DIR BUILD-DIR | package.sh --deb PACKAGE.deb
 set -euo pipefail
-source_dir=$1
-release_dir=$2/package-release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if ! { cmake -S "$source_dir" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-           -DKULISSENHOF_BENCH=OFF -DKULISSENHOF_SANITIZE=OFF && cmake --build "$release_dir"; } >"$work/build.log" 2>&1; then
-    cat "$work/build.log"
-    exit 1
+if [ "$1" = --deb ]; then
+    deb=$2
+else
+    source_dir=$1
+    release_dir=$2/package-release
+    source "$source_dir/scripts/deb-buildflags.sh"
+    deb_buildflags "$source_dir"
+    if ! { cmake -S "$source_dir" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+               -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags" \
+               -DKULISSENHOF_BENCH=OFF -DKULISSENHOF_SANITIZE=OFF && cmake --build "$release_dir"; } >"$work/build.log" 2>&1; then
+        cat "$work/build.log"
+        exit 1
+    fi
+    (cd "$work" && cpack -G DEB --config "$release_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) \
+        || { cat "$work/cpack.log"; exit 1; }
+    deb=$(ls "$work"/out/*.deb)
 fi
-(cd "$work" && cpack -G DEB --config "$release_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) \
-    || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/*.deb)
 dpkg -x "$deb" "$work/root"
 
 fail=0
@@ -41,6 +50,12 @@ case "$(file -b "$work/root/usr/bin/Kulissenhof")" in
     *", stripped"*) ;;
     *) echo "the program is not stripped: $(file -b "$work/root/usr/bin/Kulissenhof")"; fail=1 ;;
 esac
+# As Debian's own packages are; stack clash and control flow say unknown and no for them too.
+hardening=$(hardening-check "$work/root/usr/bin/Kulissenhof" || true)
+for line in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+            "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $line: yes" <<<"$hardening" || { echo "hardening-check: $(grep "^ $line:" <<<"$hardening")"; fail=1; }
+done
 
 field() { dpkg-deb -f "$deb" "$1"; }
 has() { # FIELD PACKAGE

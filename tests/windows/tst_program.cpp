@@ -209,8 +209,9 @@ TEST_CASE("the file: PE32 GUI for i386, Windows' own DLLs only, icon, version 1.
     CHECK(nt.FileHeader.Machine == IMAGE_FILE_MACHINE_I386);
     CHECK(nt.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC);
     CHECK(nt.OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI);
-    const std::vector<std::string> system = {"comctl32.dll", "gdi32.dll",    "kernel32.dll", "msvcrt.dll",
-                                             "oleacc.dll",   "oleaut32.dll", "user32.dll"};
+    // advapi32: the stack protector seeds its guard from CryptGenRandom.
+    const std::vector<std::string> system = {"advapi32.dll", "comctl32.dll", "gdi32.dll",  "kernel32.dll",
+                                             "msvcrt.dll",   "oleacc.dll",   "oleaut32.dll", "user32.dll"};
     for (const std::string &dll : importedDlls(image)) {
         CAPTURE(dll);
         CHECK(std::find(system.begin(), system.end(), dll) != system.end());
