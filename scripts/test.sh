@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 status=0
 
-bash scripts/build.sh
+# A warning in vcl/ or app/ fails each of the builds below.
+bash scripts/build.sh -DKULISSENHOF_WERROR=ON
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" || status=1
 
-CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON
+CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON -DKULISSENHOF_WERROR=ON
 # The package checks look at files, not code, and the second run of the box
 # office on Wayland repeats the same code: the normal build has run them.
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

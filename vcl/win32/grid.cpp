@@ -12,9 +12,9 @@ constexpr const wchar_t *gridClass = L"TStringGrid";
 class BufferedPaint
 {
 public:
-    BufferedPaint(HDC target, const RECT &area)
-        : target(target), area(area), dc(CreateCompatibleDC(target)),
-          bitmap(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top)),
+    BufferedPaint(HDC into, const RECT &region)
+        : target(into), area(region), dc(CreateCompatibleDC(into)),
+          bitmap(CreateCompatibleBitmap(into, region.right - region.left, region.bottom - region.top)),
           previous(SelectObject(dc, bitmap))
     {
         SetWindowOrgEx(dc, area.left, area.top, nullptr);
