@@ -27,6 +27,8 @@ private slots:
     void priceZonesAreTinted();
     void soldSeatsStandOutInEveryScheme_data();
     void soldSeatsStandOutInEveryScheme();
+    void currentSeatIsFramedInEveryScheme_data();
+    void currentSeatIsFramedInEveryScheme();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void enterPressesTheGroupsButton_data();
@@ -381,7 +383,11 @@ QPalette scheme(const QString &name)
     };
     if (name == "dark")
         set("#2d2d2d", "#1e1e1e", "#eeeeee", "#353535", "#5a5a5a");
-    else if (name == "high contrast, black")
+    else if (name == "darker") {
+        // A dark scheme whose selection colour sits dimly on its base.
+        set("#424242", "#303030", "#ffffff", "#4a4a4a", "#5e5e5e");
+        palette.setColor(QPalette::Highlight, "#3a3a5a");
+    } else if (name == "high contrast, black")
         set("#000000", "#000000", "#ffffff", "#000000", "#ffffff");
     else if (name == "high contrast, white")
         set("#ffffff", "#ffffff", "#000000", "#ffffff", "#000000");
@@ -442,6 +448,60 @@ void TestDesktop::soldSeatsStandOutInEveryScheme()
         const int distance = qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
         QVERIFY2(distance >= 18, qPrintable(QStringLiteral("%1 and %2 look alike").arg(a.name(), b.name())));
     }
+}
+
+void TestDesktop::currentSeatIsFramedInEveryScheme_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("moved");
+    for (const char *name : {"default", "dark", "darker", "high contrast, black", "high contrast, white"}) {
+        // The cursor where it starts, on a free seat and unselected; moved by the keyboard onto a sold one.
+        QTest::newRow(qPrintable(QStringLiteral("%1, at the start").arg(name))) << QString(name) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, moved").arg(name))) << QString(name) << true;
+    }
+}
+
+// Read from the grid's own pixels: the seat the cursor is on has a frame of at
+// least 3:1 against its cell, unbroken along each side, as a focus indicator needs.
+void TestDesktop::currentSeatIsFramedInEveryScheme()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, moved);
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    kasse.form->setPalette(scheme(name));
+    grid->SetCells(3, 2, "X");
+    kasse.form->activateWindow();
+    grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([grid] { return grid->hasFocus(); }));
+    if (moved) {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(grid, key);
+    }
+    QCOMPARE(grid->currentIndex(), moved ? grid->model()->index(2, 3) : grid->model()->index(1, 1));
+    QCoreApplication::processEvents();
+
+    const QImage image = grid->viewport()->grab().toImage();
+    // Without the grid's lines, which lie on the cell's right and bottom edge.
+    const QRect cell = grid->visualRect(grid->currentIndex()).adjusted(0, 0, -1, -1);
+    const QColor ground = image.pixelColor(cell.left() + 4, cell.center().y());
+    const auto side = [&](const char *where, QPoint from, QPoint along, QPoint inward, int length) {
+        double best = 0;
+        for (int depth = 0; depth < 3; ++depth) {
+            double weakest = 1e9;
+            for (int i = 2; i < length - 2; ++i) {
+                const QPoint at = from + along * i + inward * depth;
+                weakest = std::min(weakest, contrast(image.pixelColor(at), ground));
+            }
+            best = std::max(best, weakest);
+        }
+        QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("%1 side: %2:1 against %3")
+                                             .arg(where).arg(best, 0, 'f', 2).arg(ground.name())));
+    };
+    side("top", cell.topLeft(), {1, 0}, {0, 1}, cell.width());
+    side("bottom", cell.bottomLeft(), {1, 0}, {0, -1}, cell.width());
+    side("left", cell.topLeft(), {0, 1}, {1, 0}, cell.height());
+    side("right", cell.topRight(), {0, 1}, {-1, 0}, cell.height());
 }
 
 void TestDesktop::enterPressesTheGroupsButton_data()

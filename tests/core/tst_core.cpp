@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include "vcl/formlayout.h"
+#include "vcl/graphics.h"
 #include "vcl/modal.h"
 #include "vcl/sysutils.h"
 #include "vcl/textrules.h"
@@ -308,6 +309,33 @@ TEST_CASE("A box that a throwing command opened is closed for the next command")
         }));
     CHECK(reported == "'abc' ist kein gültiger Integerwert");
     CHECK_FALSE(ModalBoxOpen());
+}
+
+TEST_CASE("A focus frame keeps its colour at 3:1 against its ground, else turns black or white")
+{
+    const TColor black{0, 0, 0}, white{255, 255, 255};
+    CHECK(ContrastRatio(black, white) == doctest::Approx(21.0));
+    CHECK(ContrastRatio(white, black) == doctest::Approx(21.0));
+    CHECK(ContrastRatio({0x76, 0x76, 0x76}, white) == doctest::Approx(4.54).epsilon(0.01));
+
+    struct Row
+    {
+        const char *name;
+        TColor preferred, ground, frame;
+    };
+    const Row rows[] = {
+        {"text on a light base", black, {0xf5, 0xf5, 0xf5}, black},
+        {"text on a dark base", {0xee, 0xee, 0xee}, {0x1e, 0x1e, 0x1e}, {0xee, 0xee, 0xee}},
+        {"dim selection colour on a dark ground", {0x3a, 0x3a, 0x5a}, {0x30, 0x30, 0x30}, white},
+        {"selection colour on itself", {0x30, 0x8c, 0xc6}, {0x30, 0x8c, 0xc6}, black},
+        {"grey on a light tint", {0xa0, 0xa0, 0xa0}, {0xfb, 0xe4, 0xe3}, black},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const TColor frame = FocusFrameColor(row.preferred, row.ground);
+        CHECK(frame == row.frame);
+        CHECK(ContrastRatio(frame, row.ground) >= 3.0);
+    }
 }
 
 TEST_CASE("The title is the file name up to its first dot, lower case after the first character")

@@ -314,6 +314,108 @@ TEST_CASE("closing the window ends the program with exit code 0 in every state")
     }
 }
 
+namespace {
+
+// Real key strokes through the system's input queue, to whichever window has the focus.
+void keys(const std::vector<WORD> &strokes, bool shift = false)
+{
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD key, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (shift)
+        add(VK_SHIFT, false);
+    for (WORD key : strokes) {
+        add(key, false);
+        add(key, true);
+    }
+    if (shift)
+        add(VK_SHIFT, true);
+    REQUIRE(SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size());
+}
+
+// Waits up to 5 s for a condition that another process brings about.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    for (int i = 0; i < 250; ++i) {
+        if (condition())
+            return true;
+        Sleep(20);
+    }
+    return condition();
+}
+
+HWND focusOf(const Running &running)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(running.process.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
+} // namespace
+
+TEST_CASE("while the question is open, a closed box gives the keyboard back to the field it came from")
+{
+    Running kulissenhof;
+    HWND group = kulissenhof.control(L"Button", "Kartenverkauf");
+    HWND row = FindWindowExW(group, nullptr, L"Edit", nullptr);
+    HWND seat = FindWindowExW(group, row, L"Edit", nullptr);
+    REQUIRE(seat);
+    REQUIRE(eventually([&] { return GetForegroundWindow() == kulissenhof.window; }));
+
+    // Row 3, seat 4 in "Kartenverkauf" (the grid has the focus first), Tab to
+    // "neue Vorstellung", Enter: the question opens in front.
+    keys({VK_TAB, VK_TAB, '3', VK_TAB, '4', VK_TAB, VK_TAB, VK_RETURN});
+    HWND question = kulissenhof.waitFor(L"#32770", texte::frageTitel);
+    REQUIRE(question);
+    CHECK(eventually([&] { return GetForegroundWindow() == question; }));
+    // Back to the main window, as Alt+Tab does on Windows (Wine's own window
+    // management has no Alt+Tab); its focus is still on "neue Vorstellung".
+    SetForegroundWindow(kulissenhof.window);
+    REQUIRE(eventually([&] { return GetForegroundWindow() == kulissenhof.window; }));
+    CHECK(WindowTextOf(focusOf(kulissenhof)) == "neue Vorstellung");
+
+    // Keys in the main window, the box they open and what "Platz:" holds once
+    // the box is closed with Enter; the later steps type into that field.
+    struct Step
+    {
+        const char *name;
+        std::vector<WORD> keys;
+        bool shift;
+        UnicodeString box;
+        const char *seat;
+    };
+    const Step steps[] = {
+        {"Shift+Tab twice, Enter", {VK_TAB, VK_TAB}, true, texte::verkauft30, "4"},
+        {"Enter once more", {}, false, texte::bereitsVerkauft, "4"},
+        {"0, Enter", {'0'}, false, texte::falscherPlatz, "40"},
+        {"X, Enter", {'X'}, false, "'40x' ist kein gültiger Integerwert.", "40x"},
+    };
+    for (const Step &step : steps) {
+        CAPTURE(std::string(step.name));
+        if (!step.keys.empty())
+            keys(step.keys, step.shift);
+        keys({VK_RETURN});
+        HWND box = kulissenhof.waitFor(L"#32770", texte::titel);
+        REQUIRE(box);
+        CHECK(WindowTextOf(GetDlgItem(box, 0xFFFF)) == step.box);
+        REQUIRE(eventually([&] { return GetForegroundWindow() == box; }));
+        keys({VK_RETURN});
+        REQUIRE(eventually([&] { return !IsWindow(box); }));
+        CHECK(eventually([&] { return GetForegroundWindow() == kulissenhof.window; }));
+        CHECK(focusOf(kulissenhof) == seat);
+        CHECK(WindowTextOf(seat) == step.seat);
+        REQUIRE(IsWindow(question));
+    }
+    PostMessageW(kulissenhof.window, WM_CLOSE, 0, 0);
+    CHECK(kulissenhof.exitCode() == 0);
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {

@@ -267,6 +267,39 @@ struct DevicePixels
     QPoint origin;
 };
 
+// The style's focus frame is a faint tint of the selection colour, lost in
+// many schemes: the cursor's cell gets a frame of at least 3:1 against its fill.
+void paintFocusFrame(const TStringGrid &grid, QPainter &painter, const DevicePixels &device)
+{
+    const QModelIndex current = grid.currentIndex();
+    if (!grid.hasFocus() || !current.isValid() || current.row() < TStringGrid::FixedRows
+        || current.column() < TStringGrid::FixedCols)
+        return;
+    const bool selected = grid.selectionModel()->isSelected(current);
+    QColor ground = grid.palette().color(QPalette::Highlight);
+    if (!selected) {
+        const QBrush background = current.data(Qt::BackgroundRole).value<QBrush>();
+        ground = background.style() != Qt::NoBrush ? background.color() : grid.palette().color(QPalette::Base);
+    }
+    const QColor preferred = grid.palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const auto toColor = [](const QColor &c) {
+        return TColor{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+    };
+    const TColor frame = FocusFrameColor(toColor(preferred), toColor(ground));
+    const QColor colour(frame.Red, frame.Green, frame.Blue);
+    // Inside the cell's lines, two lines wide.
+    const int width = 2 * device.line;
+    const int l = device.x(grid.columnViewportPosition(current.column()));
+    const int t = device.y(grid.rowViewportPosition(current.row()));
+    const int r =
+        device.x(grid.columnViewportPosition(current.column()) + grid.columnWidth(current.column())) - device.line;
+    const int b = device.y(grid.rowViewportPosition(current.row()) + grid.rowHeight(current.row())) - device.line;
+    painter.fillRect(device.rect(l, t, r, t + width), colour);
+    painter.fillRect(device.rect(l, b - width, r, b), colour);
+    painter.fillRect(device.rect(l, t, l + width, b), colour);
+    painter.fillRect(device.rect(r - width, t, r, b), colour);
+}
+
 } // namespace
 
 QColor TStringGrid::lineColour() const
@@ -293,6 +326,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         const int y = device.y(rowViewportPosition(row) + rowHeight(row));
         painter.fillRect(device.rect(left, y - device.line, right, y), colour);
     }
+    paintFocusFrame(*this, painter, device);
 }
 
 // The frame, instead of the style's: a line round the outside, the rest of

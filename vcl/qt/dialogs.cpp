@@ -131,6 +131,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     } else {
         // A loop of our own instead of exec(), which would block every window.
         box.setWindowModality(Qt::NonModal);
+        // A window of its own, not a dialog: X11 would register an ownerless dialog as
+        // transient for the program's hidden leader window, and the window manager would
+        // then keep it above the main window and hand it the focus when a box closes.
+        box.setWindowFlags((box.windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
         box.setProperty("kulissenhof.text", ToQString(boxText));
         openQuestions.emplace_back(&box);
         QEventLoop loop;

@@ -44,7 +44,7 @@ void TApplication::Initialize()
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
 
-    // The program's resources: its icon in every size it has, and its version.
+    // The program's resources: its icon in every size it has, its version and its desktop entry.
     QIcon icon;
     const QDir mainIcon(QStringLiteral(":/MAINICON"));
     for (const QString &file : mainIcon.entryList(QDir::Files))
@@ -54,6 +54,10 @@ void TApplication::Initialize()
     QFile version(QStringLiteral(":/VERSION"));
     if (version.open(QIODevice::ReadOnly))
         QCoreApplication::setApplicationVersion(QString::fromLatin1(version.readAll().trimmed()));
+    // The desktop entry's name, which Wayland gets as the window's app id.
+    QFile desktopFile(QStringLiteral(":/DESKTOPFILE"));
+    if (desktopFile.open(QIODevice::ReadOnly))
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFile.readAll().trimmed()));
 
     // Qt's own texts (the context menu of an entry field) in the language of the program.
     auto *german = new QTranslator(this);
