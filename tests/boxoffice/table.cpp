@@ -50,7 +50,7 @@ struct Kassierer
 {
     std::unique_ptr<Fixture> fenster = OpenBoxOffice();
 
-    std::vector<UnicodeString> texte() { return textsOf(fenster->takeBoxes()); }
+    std::vector<UnicodeString> gezeigt() { return textsOf(fenster->takeBoxes()); }
 
     std::vector<UnicodeString> verkaufen(const UnicodeString &reihe, const UnicodeString &platz,
                                          const UnicodeString &name = UnicodeString())
@@ -59,27 +59,27 @@ struct Kassierer
         fenster->enter("Edit2", platz);
         fenster->enter("txtName", name);
         fenster->click("cmdPlatzVerkaufen");
-        return texte();
+        return gezeigt();
     }
     std::vector<UnicodeString> stornieren(const UnicodeString &reihe, const UnicodeString &platz)
     {
         fenster->enter("Edit6", reihe);
         fenster->enter("Edit7", platz);
         fenster->click("cmdPlatzStornieren");
-        return texte();
+        return gezeigt();
     }
     std::vector<UnicodeString> besitzerAnzeigen(const UnicodeString &reihe, const UnicodeString &platz)
     {
         fenster->enter("Edit3", reihe);
         fenster->enter("Edit4", platz);
         fenster->click("cmdBesitzerAnzeigen");
-        return texte();
+        return gezeigt();
     }
     std::vector<UnicodeString> neueVorstellung(Knopf knopf)
     {
         fenster->answer([knopf](const Box &) { return knopf; });
         fenster->click("cmdNeueVorstellung");
-        return texte();
+        return gezeigt();
     }
     UnicodeString gesamteinnahmenAnzeigen()
     {
@@ -421,7 +421,7 @@ TEST_CASE("the question has no owner: the window takes a sale while it is open")
     Box question;
     kasse.fenster->answer([&](const Box &box) {
         question = box;
-        CHECK(kasse.texte() == one(texte::frage));
+        CHECK(kasse.gezeigt() == one(texte::frage));
         CHECK(kasse.fenster->windowTakesInput());
         kasse.sell(7, 7, "Dora");
         whileOpen = {kasse.fenster->cell(7, 7), IntToStr(kasse.fenster->takings())};
@@ -483,7 +483,7 @@ TEST_CASE("no command runs inside a modal box, however its click comes")
             return box.buttons.size() == 2 ? Knopf::Nein : Knopf::Ok;
         });
         kasse.fenster->pressPastTheBox(row.erster);
-        CHECK(kasse.texte() == row.boxen);
+        CHECK(kasse.gezeigt() == row.boxen);
         CHECK(kasse.fenster->takings() == row.einnahmen);
         CHECK(kasse.verkauft() == row.verkauft);
         CHECK(kasse.fenster->takingsLabel() == "");
@@ -506,7 +506,7 @@ TEST_CASE("one question at a time: asked again while it is open, the open box co
         cameToTheFront = kasse.fenster->openBoxInFront();
         open = kasse.fenster->openBoxes();
         takingsWhileOpen = kasse.fenster->takings();
-        whileOpen = kasse.texte();
+        whileOpen = kasse.gezeigt();
         return Knopf::Ja;
     });
     kasse.fenster->click("cmdNeueVorstellung");
@@ -515,7 +515,7 @@ TEST_CASE("one question at a time: asked again while it is open, the open box co
     CHECK(open == 1);
     CHECK(takingsWhileOpen == 30);
     CHECK(whileOpen == one(texte::frage));
-    CHECK(kasse.texte().empty());
+    CHECK(kasse.gezeigt().empty());
     CHECK(kasse.fenster->takings() == 0);
     CHECK(kasse.verkauft() == 0);
 
