@@ -22,6 +22,8 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
+    # the text rules' character tables and their conformance test
+    unicode-data
     # the Windows program, cross-built, its installer, and their tests under Wine (wine32 is i386)
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686 nsis wine wine32:i386 fonts-wine doctest-dev locales
     # the release: a zip without the builder's owner, Authenticode signing, the hardening

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,10 @@ bool BoxWatcher::eventFilter(QObject *watched, QEvent *event)
         if (index < seen.size()) {
             seen[index].width = box->frameGeometry().width();
             seen[index].screenWidth = box->screen()->availableGeometry().width();
+            seen[index].frame = box->frameGeometry();
+            seen[index].workArea = box->screen()->availableGeometry();
+            if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                seen[index].font = label->font();
             seen[index].shownAfter = clock.isValid() ? clock.elapsed() : -1;
             seen[index].transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QWindow>
+#include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -27,6 +28,11 @@ public:
         // The box's width as shown, and the width its screen offers.
         int width = 0;
         int screenWidth = 0;
+        // The box's frame and its screen's work area.
+        QRect frame{};
+        QRect workArea{};
+        // The font its text is drawn in.
+        QFont font{};
         // Milliseconds from clock's start until the box ran its own loop.
         qint64 shownAfter = -1;
         // The window a compositor places the box over; null for none.

@@ -1,6 +1,10 @@
 #include "kasse.h"
 
 #include <QElapsedTimer>
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include <algorithm>
 
 class TestHostile : public QObject
 {
@@ -153,6 +157,23 @@ void oddTexts()
     QTest::newRow("a megabyte of spaces") << repeated(1 << 20, " ");
     QTest::newRow("a megabyte of words") << repeated(1 << 17, "Wort ");
     QTest::newRow("a long line of wide letters") << repeated(300, "W");
+    QTest::newRow("a megabyte of line ends") << repeated(1 << 20, "\n");
+    QTest::newRow("a pasted page of lines") << repeated(2000, "Reihe 1, Platz 2\n");
+}
+
+// How many of the glyphs the text is drawn with, font fallback included, are
+// a font's empty square for a character it lacks.
+int replacementGlyphs(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    int missing = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        missing += int(std::count(run.glyphIndexes().cbegin(), run.glyphIndexes().cend(), 0u));
+    return missing;
 }
 
 // Shown whole, or shortened with the whole text in the details; never wider than the screen.
@@ -162,6 +183,18 @@ void checkBox(const BoxWatcher::Box &box, const QString &whole)
     QVERIFY2(box.shownAfter >= 0 && box.shownAfter < 5000, qPrintable(QStringLiteral("%1 ms").arg(box.shownAfter)));
     QVERIFY2(box.width > 0 && box.width <= box.screenWidth,
              qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box.width).arg(box.screenWidth)));
+    // Within the screen's work area, caption and buttons included.
+    QVERIFY2(box.workArea.contains(box.frame),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())
+                            .arg(box.workArea.width()).arg(box.workArea.height())));
+    // Of what the box adds to the text (breaks, "…"), nothing is drawn as an
+    // empty square; the cashier's own letters are drawn as the fonts allow.
+    QString added;
+    for (char32_t c : box.text.toUcs4())
+        if (!whole.contains(QString::fromUcs4(&c, 1)) && !added.contains(QString::fromUcs4(&c, 1)))
+            added += QString::fromUcs4(&c, 1);
+    QCOMPARE(replacementGlyphs(added, box.font), 0);
     if (box.details.isEmpty()) {
         QCOMPARE(box.text, whole);
     } else {
@@ -215,6 +248,7 @@ void TestHostile::longNamesComeBackWhole_data()
     const QString note = QStringLiteral("Müller, Rollstuhlplatz, Begleitung frei; ");
     QTest::newRow("615 characters") << repeated(15, note).left(615) << true;
     QTest::newRow("5000 characters") << repeated(200, note).left(5000) << true;
+    QTest::newRow("a name of the longest kept whole") << repeated(300, note).left(int(BoxTextNameLimit)) << true;
     QTest::newRow("just below the limit") << repeated(300, note).left(int(BoxTextWholeLimit) - 20) << true;
     QTest::newRow("over the limit") << repeated(300, note).left(int(BoxTextWholeLimit) + 1) << false;
     QTest::newRow("a pasted page") << repeated(3000, note) << false;

@@ -45,39 +45,35 @@ UnicodeString TitleFromFileName(const UnicodeString &fileName)
 
 namespace {
 
-constexpr char16_t ellipsis = u'…';
-constexpr char16_t zeroWidthSpace = 0x200B;
-constexpr char32_t zeroWidthJoiner = 0x200D;
+enum class Grapheme : unsigned char { Other, CR, LF, Control, Extend, ZWJ, Regional_Indicator, Prepend, SpacingMark, L, V, T, LV, LVT };
 
-bool inRange(char32_t c, char32_t first, char32_t last)
+struct CodeRange
 {
-    return c >= first && c <= last;
+    char32_t first, last;
+};
+
+struct GraphemeRange
+{
+    char32_t first, last;
+    Grapheme value;
+};
+
+#include "unicodetables.inc"
+
+template <typename Range, std::size_t N>
+const Range *find(const Range (&table)[N], char32_t c)
+{
+    const Range *after = std::upper_bound(table, table + N, c, [](char32_t v, const Range &r) { return v < r.first; });
+    return after != table && c <= after[-1].last ? after - 1 : nullptr;
 }
 
-// Whether c belongs to the character before it, as the reader sees it: marks,
-// joiners, variation selectors, emoji modifiers and tags, Hangul vowels and
-// finals. Close enough for where to cut and what to call over-long; the text
-// itself is never judged by it.
-bool extendsCluster(char32_t c)
+Grapheme grapheme(char32_t c)
 {
-    return inRange(c, 0x300, 0x36F) || inRange(c, 0x483, 0x489) || inRange(c, 0x591, 0x5C7)
-        || inRange(c, 0x610, 0x61A) || inRange(c, 0x64B, 0x65F) || c == 0x670 || inRange(c, 0x6D6, 0x6ED)
-        || inRange(c, 0x900, 0x903) || inRange(c, 0x93A, 0x94F) || inRange(c, 0x951, 0x957)
-        || inRange(c, 0xE31, 0xE3A) || inRange(c, 0xE47, 0xE4E) || inRange(c, 0x1160, 0x11FF)
-        || inRange(c, 0x1AB0, 0x1AFF) || inRange(c, 0x1DC0, 0x1DFF) || inRange(c, 0x200C, 0x200D)
-        || inRange(c, 0x20D0, 0x20FF) || inRange(c, 0xD7B0, 0xD7FF) || inRange(c, 0xFE00, 0xFE0F)
-        || inRange(c, 0xFE20, 0xFE2F) || inRange(c, 0x1F3FB, 0x1F3FF) || inRange(c, 0xE0020, 0xE007F)
-        || inRange(c, 0xE0100, 0xE01EF);
+    const GraphemeRange *range = find(graphemeRanges, c);
+    return range ? range->value : Grapheme::Other;
 }
 
-// Whether a line may break after c: blanks, hyphens and the scripts that break between any two characters.
-bool breaksAfter(char32_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'-' || c == 0x1680
-        || inRange(c, 0x2000, 0x200B) || c == 0x2010 || inRange(c, 0x2028, 0x2029) || c == 0x3000
-        || inRange(c, 0x2E80, 0x9FFF) || inRange(c, 0xAC00, 0xD7A3) || inRange(c, 0xF900, 0xFAFF)
-        || inRange(c, 0xFF01, 0xFF60) || inRange(c, 0x20000, 0x3FFFF);
-}
+bool pictographic(char32_t c) { return find(pictographicRanges, c) != nullptr; }
 
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -93,114 +89,256 @@ char32_t codePointAt(const std::u16string &s, std::size_t i, std::size_t &length
     return s[i];
 }
 
-// Wide letters, and marks, which a font that cannot place them draws as a
-// letter of their own: each counts twice in a stretch without a break.
-std::size_t width(char32_t c)
+// The start of the code point before position i (i > 0).
+std::size_t previousCodePoint(const std::u16string &s, std::size_t i)
 {
-    const bool wide = inRange(c, 0x1100, 0x115F) || inRange(c, 0x2E80, 0xA4CF) || inRange(c, 0xAC00, 0xD7A3)
-        || inRange(c, 0xF900, 0xFAFF) || inRange(c, 0xFE30, 0xFE4F) || inRange(c, 0xFF00, 0xFF60)
-        || inRange(c, 0xFFE0, 0xFFE6) || inRange(c, 0x1F300, 0x1FAFF) || inRange(c, 0x20000, 0x3FFFD);
-    return wide || extendsCluster(c) ? 2 : 1;
+    return i >= 2 && isLow(s[i - 1]) && isHigh(s[i - 2]) ? i - 2 : i - 1;
 }
 
-// Walks a text character by character and keeps track of the current
-// cluster's length and of the stretch since the last break opportunity.
-struct Walker
-{
-    std::size_t cluster = 0;
-    std::size_t run = 0;
-    bool afterJoiner = false;
+// What the rules say between two characters without looking further back;
+// pictographs after a joiner (GB11) and pairs of regional indicators
+// (GB12, GB13) depend on what came before.
+enum class Between { Joins, Breaks, DependsOnContext };
 
-    // Returns whether c starts a new cluster.
-    bool step(char32_t c, std::size_t length)
-    {
-        const bool starts = !(afterJoiner || extendsCluster(c));
-        cluster = starts ? length : cluster + length;
-        run = breaksAfter(c) ? 0 : run + width(c);
-        afterJoiner = c == zeroWidthJoiner;
-        return starts;
-    }
-};
-
-bool isPlain(const std::u16string &s, std::size_t runLimit)
+Between between(Grapheme before, Grapheme after, bool afterPictographic)
 {
-    if (s.size() > BoxTextWholeLimit)
-        return false;
-    Walker walk;
-    for (std::size_t i = 0, length = 0; i < s.size(); i += length) {
-        const char32_t c = codePointAt(s, i, length);
-        walk.step(c, length);
-        if (walk.cluster > BoxTextClusterLimit || walk.run > runLimit)
-            return false;
-    }
-    return true;
+    using G = Grapheme;
+    const auto is = [](G g, std::initializer_list<G> any) { return std::find(any.begin(), any.end(), g) != any.end(); };
+    if (before == G::CR && after == G::LF)
+        return Between::Joins; // GB3
+    if (is(before, {G::Control, G::CR, G::LF}) || is(after, {G::Control, G::CR, G::LF}))
+        return Between::Breaks; // GB4, GB5
+    if ((before == G::L && is(after, {G::L, G::V, G::LV, G::LVT})) // GB6
+        || (is(before, {G::LV, G::V}) && is(after, {G::V, G::T}))  // GB7
+        || (is(before, {G::LVT, G::T}) && after == G::T)           // GB8
+        || is(after, {G::Extend, G::ZWJ, G::SpacingMark})          // GB9, GB9a
+        || before == G::Prepend)                                   // GB9b
+        return Between::Joins;
+    if ((before == G::ZWJ && afterPictographic) || (before == G::Regional_Indicator && after == G::Regional_Indicator))
+        return Between::DependsOnContext;
+    return Between::Breaks; // GB999
 }
 
-// The start of the cluster that holds position p, looked for no further back
-// than a cluster may be long; never inside a surrogate pair.
-std::size_t clusterStart(const std::u16string &s, std::size_t p)
+// Whether c is a control character no box draws: all of C0 and C1 but tab and line ends.
+bool hiddenControl(char32_t c)
 {
-    if (p > 0 && p < s.size() && isLow(s[p]) && isHigh(s[p - 1]))
-        --p;
-    const std::size_t furthest = p > BoxTextClusterLimit ? p - BoxTextClusterLimit : 0;
-    for (std::size_t q = p; q > furthest;) {
-        std::size_t length = 0;
-        const char32_t here = codePointAt(s, q, length);
-        std::size_t before = q - 1;
-        if (before > 0 && isLow(s[before]) && isHigh(s[before - 1]))
-            --before;
-        const char32_t previous = codePointAt(s, before, length);
-        if (!extendsCluster(here) && previous != zeroWidthJoiner)
-            return q;
-        q = before;
-    }
-    return p;
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
 }
 
-// A piece of text made safe to lay out, for a box that also holds the text
-// itself: a break opportunity where a stretch would grow too long, always
-// between clusters; clusters cut to a few units, and no marks without the
-// letter they belong to, since some fonts draw those side by side, each as
-// wide as a letter.
-constexpr std::size_t shownCluster = 8;
-
-std::u16string rendered(const std::u16string &s, std::size_t from, std::size_t to, std::size_t runLimit)
+// The end of the cluster at start, looked for no further than stop: a flood
+// of marks on one letter is one cluster a megabyte long.
+std::size_t clusterEnd(const std::u16string &s, std::size_t start, std::size_t stop)
 {
-    std::u16string out;
-    out.reserve(to - from + (to - from) / runLimit + 1);
-    Walker walk;
-    bool inCluster = false;
-    for (std::size_t i = from, length = 0; i < to; i += length) {
-        const char32_t c = codePointAt(s, i, length);
-        const std::size_t runBefore = walk.run;
-        const bool starts = walk.step(c, length);
-        if (!starts && (!inCluster || walk.cluster > shownCluster))
-            continue;
-        if (starts && runBefore + width(c) > runLimit && !breaksAfter(c)) {
-            out += zeroWidthSpace;
-            walk.run = width(c);
-        }
-        inCluster = true;
-        out.append(s, i, length);
+    stop = std::min(stop, s.size());
+    if (start >= stop)
+        return stop;
+    std::size_t length = 0;
+    char32_t c = codePointAt(s, start, length);
+    Grapheme before = grapheme(c);
+    bool pictographicRun = pictographic(c); // \p{ExtPict} Extend* up to here
+    bool joinedPictograph = false;          // ... followed by a joiner
+    std::size_t indicators = before == Grapheme::Regional_Indicator ? 1 : 0;
+    std::size_t i = start + length;
+    while (i < stop) {
+        c = codePointAt(s, i, length);
+        const Grapheme after = grapheme(c);
+        const bool isPictograph = pictographic(c);
+        const Between rule = between(before, after, isPictograph);
+        const bool joins = rule == Between::Joins
+            || (rule == Between::DependsOnContext
+                && (before == Grapheme::ZWJ ? joinedPictograph : indicators % 2 == 1));
+        if (!joins)
+            break;
+        joinedPictograph = after == Grapheme::ZWJ && pictographicRun;
+        pictographicRun = isPictograph || (pictographicRun && after == Grapheme::Extend);
+        indicators = after == Grapheme::Regional_Indicator ? indicators + 1 : 0;
+        before = after;
+        i += length;
     }
-    return out;
+    return std::min(i, stop);
 }
 
 } // namespace
 
-TBoxText BoxText(const UnicodeString &text, std::size_t runLimit)
+std::size_t ClusterEnd(const std::u16string &s, std::size_t start)
+{
+    return clusterEnd(s, start, s.size());
+}
+
+namespace {
+
+constexpr char16_t ellipsis = u'…';
+
+// Whether a line may break after c in a box that breaks as lines say.
+bool breaksAfter(char32_t c, const TBoxLines &lines)
+{
+    if (lines.OnlyAtBlanks)
+        return c == u' ' || c == u'\n' || c == u'\r';
+    return c == lines.Break || find(breakAfterRanges, c) != nullptr;
+}
+
+// Wide letters, and marks, which a font that cannot place them draws as a
+// letter of their own: each counts twice in a stretch without a break.
+std::size_t width(char32_t c)
+{
+    if (find(wideRanges, c))
+        return 2;
+    const Grapheme g = grapheme(c);
+    return g == Grapheme::Extend || g == Grapheme::SpacingMark ? 2 : 1;
+}
+
+bool isPlain(const std::u16string &s, std::size_t runLimit, const TBoxLines &lines)
+{
+    if (s.size() > BoxTextWholeLimit)
+        return false;
+    std::size_t run = 0;
+    for (std::size_t start = 0; start < s.size();) {
+        const std::size_t end = clusterEnd(s, start, start + BoxTextClusterLimit + 1);
+        if (end - start > BoxTextClusterLimit)
+            return false;
+        for (std::size_t i = start, length = 0; i < end; i += length) {
+            const char32_t c = codePointAt(s, i, length);
+            if (hiddenControl(c))
+                return false;
+            run = breaksAfter(c, lines) ? 0 : run + width(c);
+            if (run > runLimit)
+                return false;
+        }
+        start = end;
+    }
+    return true;
+}
+
+// The start of the cluster that holds position p. The search starts at the
+// nearest earlier place where the rules break without looking further back,
+// no further back than a cluster may be long; without one, p itself (moved
+// off a surrogate pair's second half).
+std::size_t clusterStart(const std::u16string &s, std::size_t p)
+{
+    if (p > 0 && p < s.size() && isLow(s[p]) && isHigh(s[p - 1]))
+        --p;
+    if (p == 0 || p >= s.size())
+        return p;
+    const std::size_t furthest = p > BoxTextClusterLimit ? p - BoxTextClusterLimit : 0;
+    std::size_t from = p;
+    for (std::size_t q = p;; q = previousCodePoint(s, q)) {
+        if (q == 0) {
+            from = 0;
+            break;
+        }
+        std::size_t length = 0;
+        const char32_t here = codePointAt(s, q, length);
+        const char32_t previous = codePointAt(s, previousCodePoint(s, q), length);
+        if (between(grapheme(previous), grapheme(here), pictographic(here)) == Between::Breaks) {
+            from = q;
+            break;
+        }
+        if (q <= furthest)
+            return p;
+    }
+    for (std::size_t end = clusterEnd(s, from, p + 1); end <= p; end = clusterEnd(s, from, p + 1))
+        from = end;
+    return from;
+}
+
+// A piece of text made safe to lay out, for a box that also holds the text
+// itself: a break where a stretch would grow too long, always between
+// clusters; clusters cut to a few units, and no marks without the letter they
+// belong to, since some fonts draw those side by side, each as wide as a
+// letter. An over-long cluster keeps its letter: prepended signs before it
+// are left out, so that the characters around it stay. A pasted page keeps
+// its first few line ends; later ones become blanks, so the box stays low.
+constexpr std::size_t shownCluster = 8;
+constexpr std::size_t shownLineEnds = 10;
+
+struct Rendering
+{
+    std::u16string out;
+    std::size_t run = 0; // since the last place to break, across the "…" too
+    std::size_t lineEnds = 0;
+};
+
+bool isLineEnd(char32_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+void render(Rendering &r, const std::u16string &s, std::size_t from, std::size_t to, std::size_t runLimit,
+            const TBoxLines &lines)
+{
+    for (std::size_t start = from; start < to;) {
+        const std::size_t end = clusterEnd(s, start, to);
+        std::size_t i = start, length = 0;
+        if (end - start > shownCluster) {
+            while (i < end && grapheme(codePointAt(s, i, length)) == Grapheme::Prepend)
+                i += length;
+            if (i == end)
+                i = start;
+        }
+        const std::size_t shownEnd = i + shownCluster;
+        for (bool first = true; i < end; first = false) {
+            const char32_t c = codePointAt(s, i, length);
+            if (!first && i + length > shownEnd)
+                break;
+            i += length;
+            if (hiddenControl(c))
+                continue;
+            if (isLineEnd(c) && ++r.lineEnds > shownLineEnds) {
+                r.out += u' ';
+                r.run = 0;
+                continue;
+            }
+            if (first && r.run + width(c) > runLimit && !breaksAfter(c, lines)) {
+                r.out += lines.Break;
+                r.run = 0;
+            }
+            r.run = breaksAfter(c, lines) ? 0 : r.run + width(c);
+            r.out.append(s, i - length, length);
+        }
+        start = end;
+    }
+}
+
+TBoxText boxText(const UnicodeString &text, std::size_t runLimit, const TBoxLines &lines, bool mayBeWhole)
 {
     runLimit = std::max<std::size_t>(runLimit, 2);
     const std::u16string &s = text.Units();
-    if (isPlain(s, runLimit))
+    if (mayBeWhole && isPlain(s, runLimit, lines))
         return {text, true};
-    if (s.size() <= 2 * BoxTextPartLength + 1)
-        return {UnicodeString(rendered(s, 0, s.size(), runLimit)), false};
-
+    Rendering shown;
+    if (s.size() <= 2 * BoxTextPartLength + 1) {
+        render(shown, s, 0, s.size(), runLimit, lines);
+        return {UnicodeString(std::move(shown.out)), false};
+    }
     const std::size_t headEnd = clusterStart(s, BoxTextPartLength);
     const std::size_t tailStart = clusterStart(s, s.size() - BoxTextPartLength);
-    std::u16string shown = rendered(s, 0, headEnd, runLimit);
-    shown += ellipsis;
-    shown += rendered(s, tailStart, s.size(), runLimit);
-    return {UnicodeString(std::move(shown)), false};
+    render(shown, s, 0, headEnd, runLimit, lines);
+    shown.out += ellipsis;
+    ++shown.run;
+    render(shown, s, tailStart, s.size(), runLimit, lines);
+    return {UnicodeString(std::move(shown.out)), false};
+}
+
+} // namespace
+
+TBoxText BoxText(const UnicodeString &text, std::size_t runLimit, const TBoxLines &lines)
+{
+    return boxText(text, runLimit, lines, true);
+}
+
+TBoxText FitBoxText(const UnicodeString &text, const TBoxLines &lines,
+                    const std::function<bool(const UnicodeString &shown)> &fits)
+{
+    TBoxText shown{};
+    for (const bool mayBeWhole : {true, false}) {
+        bool fitting = false;
+        for (std::size_t runLimit = BoxTextRunLimit; !fitting && runLimit > 0; runLimit /= 2) {
+            shown = boxText(text, runLimit, lines, mayBeWhole);
+            fitting = fits(shown.Shown);
+        }
+        // Shortened, the text is a few lines that any screen holds.
+        if (fitting || !shown.Whole)
+            break;
+    }
+    return shown;
 }

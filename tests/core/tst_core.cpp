@@ -8,12 +8,16 @@
 #include "vcl/sysutils.h"
 #include "vcl/textrules.h"
 
+#include "graphemebreaktest.inc"
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <stdexcept>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -416,6 +420,8 @@ TEST_CASE("A box shows any other text shortened and safe to lay out")
         {"lone surrogates", repeat(3000, u"\xD800x")},
         {"a line without blanks", repeat(200, u"x")},
         {"a cluster just too long", "e" + repeat(BoxTextClusterLimit, u"\u0301")},
+        {"a megabyte of line ends", repeat(1 << 20, u"\n")},
+        {"a pasted page of lines", repeat(2000, u"Reihe 1, Platz 2\n")},
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));
@@ -423,6 +429,8 @@ TEST_CASE("A box shows any other text shortened and safe to lay out")
         CHECK_FALSE(shown.Whole);
         CHECK(shown.Shown.Length() <= 2 * BoxTextPartLength + 2 * BoxTextClusterLimit + 10);
         CHECK(layable(shown.Shown));
+        // A box of a few lines, however many the text had.
+        CHECK(std::count(shown.Shown.Units().begin(), shown.Shown.Units().end(), u'\n') <= 10);
     }
 }
 
@@ -442,6 +450,171 @@ TEST_CASE("A shortened text keeps its beginning and end, cut between characters"
     const UnicodeString e = u16(u"e\u0301");
     const UnicodeString marked = repeat(99, u" ") + e + middle;
     CHECK(BoxText(marked).Shown.Units().substr(0, 100) == repeat(99, u" ").Units() + u"…");
+}
+
+TEST_CASE("Characters break where Unicode's own conformance cases say, every one of them")
+{
+    std::istringstream cases(graphemeBreakTest);
+    std::size_t checked = 0;
+    for (std::string line; std::getline(cases, line);) {
+        if (line.empty())
+            continue;
+        std::u16string text;
+        std::vector<std::size_t> expected, breaks;
+        std::istringstream fields(line);
+        for (std::string field; fields >> field;) {
+            if (field == "/")
+                expected.push_back(text.size());
+            else if (field != "x")
+                text += [&] {
+                    const char32_t c = char32_t(std::stoul(field, nullptr, 16));
+                    if (c < 0x10000)
+                        return std::u16string(1, char16_t(c));
+                    return std::u16string{char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+                }();
+        }
+        breaks.push_back(0);
+        for (std::size_t at = 0; at < text.size();)
+            breaks.push_back(at = ClusterEnd(text, at));
+        CAPTURE(line);
+        CHECK(breaks == expected);
+        ++checked;
+    }
+    CHECK(checked > 0);
+}
+
+TEST_CASE("A shortened message keeps every character outside the quoted input")
+{
+    const UnicodeString mask = u16(u"\U0001F3AD");
+    const std::pair<const char *, UnicodeString> inputs[] = {
+        {"masks each followed by a joiner", repeat(20, u"\U0001F3AD\u200D")},
+        {"masks joined by joiners", mask + repeat(25, u"\u200D\U0001F3AD")},
+        {"a long family", repeat(3000, u"\U0001F469\u200D")},
+        {"signs prepended to the quote", repeat(40, u"\u0600")},
+        {"a combining flood", "A" + repeat(20000, u"\u0301")},
+        {"Hangul jamo", repeat(5000, u"\u1100")},
+        {"flags", repeat(64, u"\U0001F1E9")},
+        {"control characters", repeat(100, u"\x01\x1b")},
+        {"lone surrogates", repeat(300, u"\xD800x")},
+        {"a megabyte of digits", repeat(1 << 20, u"1")},
+        {"a line without blanks", repeat(300, u"W")},
+    };
+    const std::pair<const char *, TBoxLines> platforms[] = {{"Unicode", UnicodeBoxLines}, {"blanks", BlankBoxLines}};
+    // No structured bindings: clang 14 cannot capture them in CAPTURE's lambdas.
+    for (const auto &row : inputs) {
+        const char *name = row.first;
+        const UnicodeString &input = row.second;
+        UnicodeString message;
+        try {
+            StrToInt(input);
+        } catch (const Exception &e) {
+            message = ExceptionBoxText(e.Message);
+        }
+        const std::pair<UnicodeString, UnicodeString> boxes[] = {
+            {"'", "' ist kein gültiger Integerwert."},
+            {"Dieser Platz gehört ", ""},
+        };
+        for (const auto &on : platforms) {
+            const char *platform = on.first;
+            const TBoxLines &lines = on.second;
+            for (std::size_t runLimit : {BoxTextRunLimit, std::size_t(2)}) {
+                for (const auto &[before, after] : boxes) {
+                    CAPTURE(std::string(name));
+                    CAPTURE(std::string(platform));
+                    CAPTURE(runLimit);
+                    const UnicodeString text = after.IsEmpty() ? before + input : message;
+                    REQUIRE(text.Units().starts_with(before.Units()));
+                    const TBoxText shown = BoxText(text, runLimit, lines);
+                    CHECK_FALSE(shown.Whole);
+                    std::u16string characters = shown.Shown.Units();
+                    std::erase(characters, lines.Break);
+                    CHECK(characters.starts_with(before.Units()));
+                    CHECK(characters.ends_with(after.Units()));
+                }
+            }
+        }
+    }
+}
+
+TEST_CASE("A name up to the limit is shown whole with the message around it")
+{
+    const UnicodeString name = repeat(BoxTextNameLimit / 5, u"Anna ");
+    const UnicodeString texts[] = {"Dieser Platz gehört " + name, "'" + name + "' ist kein gültiger Integerwert."};
+    for (const UnicodeString &text : texts) {
+        CHECK(BoxText(text).Whole);
+        CHECK(BoxText(text, BoxTextRunLimit, BlankBoxLines).Whole);
+    }
+    CHECK_FALSE(BoxText("Dieser Platz gehört " + name + repeat(100, u"a")).Whole);
+}
+
+TEST_CASE("A box that breaks only at blanks gets line breaks, never an invisible break")
+{
+    const std::pair<const char *, UnicodeString> rows[] = {
+        {"wide letters", repeat(300, u"W")},
+        {"CJK without blanks", repeat(3000, u"山田")},
+        {"Hangul jamo", repeat(5000, u"\u1100")},
+        {"an emoji chain", repeat(3000, u"\U0001F469\u200D")},
+        {"bidi overrides", repeat(3000, u"\u202Eab\u202C")},
+    };
+    for (const auto &row : rows) {
+        const char *name = row.first;
+        const UnicodeString &text = row.second;
+        for (std::size_t runLimit = BoxTextRunLimit; runLimit > 1; runLimit /= 2) {
+            CAPTURE(std::string(name));
+            CAPTURE(runLimit);
+            const TBoxText shown = BoxText(text, runLimit, BlankBoxLines);
+            CHECK_FALSE(shown.Whole);
+            CHECK(shown.Shown.Units().find(char16_t(0x200B)) == std::u16string::npos);
+            std::size_t run = 0, longest = 0;
+            for (char16_t c : shown.Shown.Units()) {
+                run = c == u'\n' || c == u' ' ? 0 : run + 1;
+                longest = std::max(longest, run);
+            }
+            CHECK(longest <= std::max<std::size_t>(runLimit, 2) + 8);
+        }
+    }
+}
+
+TEST_CASE("The fitting asks with more breaks until the box fits, and shortens what never fits whole")
+{
+    // A box that holds lines of up to 20 units and 250 units in all.
+    const auto fits = [](const UnicodeString &shown) {
+        std::size_t run = 0;
+        for (char16_t c : shown.Units()) {
+            run = c == u'\n' || c == u' ' ? 0 : run + 1;
+            if (run > 20)
+                return false;
+        }
+        return shown.Length() <= 250;
+    };
+    struct Row
+    {
+        const char *name;
+        UnicodeString text;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"short words", "Dieser Platz gehört Anna", true},
+        {"a long word", repeat(100, u"W"), false},
+        {"words that make it too long", repeat(60, u"Anna "), false},
+        {"a megabyte without a break", repeat(1 << 20, u"m"), false},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        std::size_t asked = 0;
+        const TBoxText shown = FitBoxText(row.text, BlankBoxLines, [&](const UnicodeString &text) {
+            ++asked;
+            return fits(text);
+        });
+        CHECK(shown.Whole == row.whole);
+        CHECK(fits(shown.Shown));
+        CHECK(asked < 20);
+    }
+    // A box that never fits still gets a text, shortened, after a few tries.
+    std::size_t asked = 0;
+    const TBoxText shown = FitBoxText("Anna", BlankBoxLines, [&](const UnicodeString &) { return ++asked, false; });
+    CHECK_FALSE(shown.Whole);
+    CHECK(asked < 20);
 }
 
 TEST_CASE("Stored layouts are read as Designer writes them")

@@ -45,16 +45,13 @@ void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().width() - 160 : 640;
-    TBoxText shown{};
-    for (std::size_t runLimit = BoxTextRunLimit;; runLimit /= 2) {
-        shown = BoxText(text, runLimit);
-        box.setText(ToQString(shown.Shown));
-        if (!label || runLimit <= 2)
-            break;
+    const TBoxText shown = FitBoxText(text, UnicodeBoxLines, [&](const UnicodeString &candidate) {
+        box.setText(ToQString(candidate));
+        if (!label)
+            return true;
         label->setWordWrap(true);
-        if (label->minimumSizeHint().width() <= room)
-            break;
-    }
+        return label->minimumSizeHint().width() <= room;
+    });
     if (!shown.Whole)
         box.setDetailedText(ToQString(text));
     labelButtons(box);

@@ -6,6 +6,7 @@
 #include "vcl/win32/forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,6 +101,113 @@ void showDetails(OpenBox *open)
     open->details->Open(open->box, open->caption, open->text);
 }
 
+// The box's text is drawn as a word-breaking static draws it: at blanks and
+// line ends only, in the system's message font.
+constexpr UINT boxTextFormat = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT;
+
+SIZE textSize(HDC dc, const UnicodeString &text, int width)
+{
+    RECT rect{0, 0, width, 0};
+    DrawTextW(dc, Wide(text), int(text.Length()), &rect, boxTextFormat);
+    return {rect.right, rect.bottom};
+}
+
+RECT workArea(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    return info.rcWork;
+}
+
+// Whether a box with this text would fit the monitor's work area once laid
+// out as wide as it may be: the room beside and around the text (frame,
+// caption, icon, buttons) is allowed for generously.
+bool boxFits(HMONITOR monitor, const UnicodeString &text)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return true;
+    const RECT work = workArea(monitor);
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HGDIOBJ before = SelectObject(dc, font);
+    const int room = MulDiv(200, dpi, 96);
+    const int width = work.right - work.left - room;
+    const SIZE size = textSize(dc, text, width);
+    SelectObject(dc, before);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return size.cx <= width && size.cy <= work.bottom - work.top - room;
+}
+
+// The box lays its text out in a narrow column, however long it is: a text
+// that makes it taller or wider than the work area gets the width it needs,
+// the buttons below it move along, and the box stays within the work area.
+void fitToWorkArea(HWND box)
+{
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    const RECT work = workArea(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST));
+    const auto inside = [&work](const RECT &r) {
+        return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+    };
+    if (inside(frame))
+        return;
+    int dx = 0, dy = 0;
+    if (HWND label = GetDlgItem(box, 0xFFFF)) {
+        RECT place{};
+        GetWindowRect(label, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&place), 2);
+        const int width = place.right - place.left, height = place.bottom - place.top;
+        const int widest = (work.right - work.left) - ((frame.right - frame.left) - width);
+        std::wstring text(std::size_t(GetWindowTextLengthW(label)) + 1, L'\0');
+        text.resize(std::size_t(GetWindowTextW(label, text.data(), int(text.size()))));
+        HDC dc = GetDC(label);
+        HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        const SIZE size = textSize(dc, FromWide(text), std::max(widest, width));
+        SelectObject(dc, before);
+        ReleaseDC(label, dc);
+        if (size.cx > width && size.cx <= widest) {
+            dx = size.cx - width;
+            dy = size.cy - height;
+            SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            // The buttons below the text: centred (Wine) or at the right (Windows).
+            // The icon beside it stays at its top or, if it was lower, at its middle.
+            std::vector<std::pair<HWND, RECT>> below;
+            RECT client{};
+            GetClientRect(box, &client);
+            LONG first = client.right, last = 0;
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT r{};
+                GetWindowRect(child, &r);
+                MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&r), 2);
+                if (child != label && r.top >= place.bottom) {
+                    below.emplace_back(child, r);
+                    first = std::min(first, r.left);
+                    last = std::max(last, r.right);
+                } else if (child != label) {
+                    const LONG middle = place.top + std::max<LONG>(0, (size.cy - (r.bottom - r.top)) / 2);
+                    SetWindowPos(child, nullptr, r.left, std::min(r.top, middle), 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
+            const bool centred = std::abs(first - (client.right - last)) <= 4;
+            for (const auto &[child, r] : below)
+                SetWindowPos(child, nullptr, r.left + (centred ? dx / 2 : dx), r.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    const int width = std::min<int>(frame.right - frame.left + dx, work.right - work.left);
+    const int height = std::min<int>(frame.bottom - frame.top + dy, work.bottom - work.top);
+    const int left = work.left + (work.right - work.left - width) / 2;
+    const int top = work.top + (work.bottom - work.top - height) / 2;
+    SetWindowPos(box, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The box's own procedure, with German captions once it has laid itself out
 // and the Details button (the box's help button) handled here.
 LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data)
@@ -119,6 +227,7 @@ LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_INITDIALOG)
         Guarded(0, [box] {
             labelButtons(box);
+            fitToWorkArea(box);
             return 0;
         });
     return result;
@@ -159,7 +268,11 @@ private:
 
 int showBox(HWND owner, const UnicodeString &caption, const UnicodeString &text, UINT type, bool question)
 {
-    const TBoxText shown = BoxText(text);
+    // Measured in the box's font and asked again with more breaks until it
+    // fits; the box breaks at blanks and line ends only.
+    HMONITOR monitor = MonitorFromWindow(owner ? owner : GetActiveWindow(), MONITOR_DEFAULTTOPRIMARY);
+    const TBoxText shown =
+        FitBoxText(text, BlankBoxLines, [monitor](const UnicodeString &candidate) { return boxFits(monitor, candidate); });
     OpenBox open;
     open.text = text;
     open.caption = caption;
