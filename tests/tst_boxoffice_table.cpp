@@ -113,6 +113,7 @@ public:
     int rowCount() override { return form->StringGrid1->RowCount(); }
     int colCount() override { return form->StringGrid1->ColCount(); }
     UnicodeString takingsLabel() override { return us(form->lblGesamteinnahmen->text()); }
+    UnicodeString boxShows(const UnicodeString &text) override { return BoxText(text).Shown; }
     UnicodeString applicationTitle() override { return Application->Title(); }
     std::string owner(int reihe, int platz) override { return besitzer[platz - 1][reihe - 1].Bytes(); }
     int takings() override { return gesamteinnahmen; }

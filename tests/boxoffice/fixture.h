@@ -63,6 +63,9 @@ public:
     virtual int rowCount() = 0;
     virtual int colCount() = 0;
     virtual UnicodeString takingsLabel() = 0;
+    // What the platform's box shows of a text in its main line (its own
+    // rule for where a line without blanks breaks).
+    virtual UnicodeString boxShows(const UnicodeString &text) = 0;
     // The application's title, the caption of its own boxes.
     virtual UnicodeString applicationTitle() = 0;
     // The form unit's owner table and takings.

@@ -3,7 +3,6 @@
 #include "boxoffice/fixture.h"
 #include "boxoffice/text.h"
 #include "texte.h"
-#include "vcl/textrules.h"
 
 #include <algorithm>
 
@@ -371,7 +370,7 @@ TEST_CASE("an owner's name comes back with every character it was typed with")
         Kassierer kasse;
         kasse.sell(4, 7, row.text);
         CHECK(UnicodeString(AnsiString::FromBytes(kasse.fenster->owner(4, 7))) == row.text);
-        CHECK(kasse.besitzerAnzeigen("4", "7") == one(BoxText(UnicodeString(texte::gehoert) + row.text).Shown));
+        CHECK(kasse.besitzerAnzeigen("4", "7") == one(kasse.fenster->boxShows(UnicodeString(texte::gehoert) + row.text)));
     }
 }
 

@@ -77,6 +77,11 @@ public:
     int rowCount() override { return kasse.form->StringGrid1->RowCount(); }
     int colCount() override { return kasse.form->StringGrid1->ColCount(); }
     UnicodeString takingsLabel() override { return kasse.form->lblGesamteinnahmen->Caption(); }
+    // Windows' box breaks at blanks and line ends only: a long word gets line breaks.
+    UnicodeString boxShows(const UnicodeString &text) override
+    {
+        return BoxText(text, BoxTextRunLimit, BlankBoxLines).Shown;
+    }
     UnicodeString applicationTitle() override { return Application->Title(); }
     std::string owner(int reihe, int platz) override { return besitzer[platz - 1][reihe - 1].Bytes(); }
     int takings() override { return gesamteinnahmen; }
