@@ -28,12 +28,11 @@ if(NOT DEFINED CMAKE_CXX_STANDARD)
     set(CMAKE_CXX_STANDARD_REQUIRED ON)
 endif()
 
-# Hardening: the stack protector (its libssp linked statically like the rest),
-# ASLR and DEP stated rather than left to the linker's defaults. No time stamp
-# in the PE header, so that the same sources link to the same bytes.
-set(CMAKE_C_FLAGS_INIT "-DUNICODE -D_UNICODE -fstack-protector-strong")
-set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -fstack-protector-strong")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--dynamicbase,--nxcompat,--no-insert-timestamp")
+# The hardening flags (stack protector, ASLR, DEP, no PE time stamp) are set
+# by the project itself, so that a build folder configured before gets them too.
+set(CMAKE_C_FLAGS_INIT "-DUNICODE -D_UNICODE")
+set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
