@@ -51,7 +51,7 @@ double compare(const char *what, const char *unit, double scale, int warmup, int
 class FirstPaint : public QObject
 {
 public:
-    explicit FirstPaint(QWidget *window) : window(window) { window->installEventFilter(this); }
+    explicit FirstPaint(QWidget *watchedWindow) : window(watchedWindow) { window->installEventFilter(this); }
     bool painted = false;
 
 protected:

@@ -5,5 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build-windows.sh >/dev/null
+# Quiet unless it fails; a warning in vcl/ or app/ fails it.
+build_log=$(mktemp)
+trap 'rm -f "$build_log"' EXIT
+if ! bash scripts/build-windows.sh -DKULISSENHOF_WERROR=ON >"$build_log" 2>&1; then
+    cat "$build_log"
+    exit 1
+fi
 ctest --test-dir "${BUILD_DIR:-build-windows}" --output-on-failure --no-tests=error -j "$(nproc)"

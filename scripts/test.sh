@@ -12,16 +12,18 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 status=0
 
-bash scripts/build.sh
+# A warning in vcl/ or app/ fails each of the builds below.
+bash scripts/build.sh -DKULISSENHOF_WERROR=ON
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" || status=1
 
-CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON
-# The package checks look at files, not code, and the second run of the box
-# office on Wayland repeats the same code: the normal build has run them.
+CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DKULISSENHOF_SANITIZE=ON -DKULISSENHOF_WERROR=ON
+# The package checks look at files, not code, and the second runs of the box
+# office on Wayland repeat the same code (and LeakSanitizer counts
+# libwayland-client's own allocations there): the normal build has run them.
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
-    -E '^(debian_package|windows_resources|tst_boxoffice_wayland)$' || status=1
+    -E '^(debian_package|windows_resources|tst_boxoffice_wayland|tst_boxoffice_table_wayland)$' || status=1
 
 bash scripts/test-windows.sh || status=1
 

@@ -29,10 +29,10 @@ public:
         int width = 0;
         int screenWidth = 0;
         // The box's frame and its screen's work area.
-        QRect frame;
-        QRect workArea;
+        QRect frame{};
+        QRect workArea{};
         // The font its text is drawn in.
-        QFont font;
+        QFont font{};
         // Milliseconds from clock's start until the box ran its own loop.
         qint64 shownAfter = -1;
         // The window a compositor places the box over; null for none.

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <new>
 #include <stdexcept>
 
 // A form whose one button throws what the test asks for.
@@ -26,6 +27,8 @@ public:
             StrToInt("abc");
         if (art == "std::exception")
             throw std::runtime_error("kaputt");
+        if (art == "std::bad_alloc")
+            throw std::bad_alloc();
         if (art == "int")
             throw 42;
     }
@@ -42,6 +45,8 @@ private slots:
     void errorBoxAddsFullStop();
     void exceptionInHandlerReachesErrorBox_data();
     void exceptionInHandlerReachesErrorBox();
+    void throwInStartUpReachesErrorBox_data();
+    void throwInStartUpReachesErrorBox();
     void hugeMessageShowsQuickly();
     void questionBoxAnswers_data();
     void questionBoxAnswers();
@@ -94,8 +99,9 @@ void TestApplication::exceptionInHandlerReachesErrorBox_data()
 
     QTest::newRow("Exception") << "Exception" << "Kaputt.";
     QTest::newRow("EConvertError") << "EConvertError" << "'abc' ist kein gültiger Integerwert.";
-    QTest::newRow("std::exception becomes an empty message") << "std::exception" << "";
-    QTest::newRow("int becomes an empty message") << "int" << "";
+    QTest::newRow("std::exception shows its text") << "std::exception" << "Interner Fehler: kaputt.";
+    QTest::newRow("std::bad_alloc says memory ran out") << "std::bad_alloc" << "Nicht genügend Arbeitsspeicher.";
+    QTest::newRow("int says an internal error happened") << "int" << "Ein unerwarteter interner Fehler ist aufgetreten.";
 }
 
 void TestApplication::exceptionInHandlerReachesErrorBox()
@@ -123,6 +129,40 @@ void TestApplication::exceptionInHandlerReachesErrorBox()
     QCOMPARE(form->aufrufe, 2);
     QCOMPARE(boxes.seen.size(), 1);
     delete form;
+}
+
+// WinMain's steps run inside the application's guard: what escapes them
+// reaches the error box in words, whatever was thrown.
+void TestApplication::throwInStartUpReachesErrorBox_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Exception") << "Exception" << "Kaputt.";
+    QTest::newRow("std::exception") << "std::exception" << "Interner Fehler: kaputt.";
+    QTest::newRow("std::bad_alloc") << "std::bad_alloc" << "Nicht genügend Arbeitsspeicher.";
+    QTest::newRow("int") << "int" << "Ein unerwarteter interner Fehler ist aufgetreten.";
+}
+
+void TestApplication::throwInStartUpReachesErrorBox()
+{
+    QFETCH(QString, art);
+    QFETCH(QString, shown);
+
+    BoxWatcher boxes;
+    Application->Guard([&art] {
+        if (art == "Exception")
+            throw Exception("Kaputt");
+        if (art == "std::exception")
+            throw std::runtime_error("kaputt");
+        if (art == "std::bad_alloc")
+            throw std::bad_alloc();
+        throw 42;
+    });
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().text, shown);
+    QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen.first().buttons, QStringList{"OK"});
 }
 
 void TestApplication::hugeMessageShowsQuickly()

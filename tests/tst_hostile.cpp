@@ -93,12 +93,12 @@ void TestHostile::numberFields()
     before = kasse.stand();
 
     const QStringList storniert = kasse.stornieren(reihe, platz);
-    const QStringList besitzer = kasse.besitzerAnzeigen(reihe, platz);
+    const QStringList gezeigt = kasse.besitzerAnzeigen(reihe, platz);
     if (sold) {
-        QCOMPARE(besitzer, QStringList{texte::nochNichtVerkauft});
+        QCOMPARE(gezeigt, QStringList{texte::nochNichtVerkauft});
     } else {
         QCOMPARE(storniert, QStringList{meldung});
-        QCOMPARE(besitzer, QStringList{meldung});
+        QCOMPARE(gezeigt, QStringList{meldung});
         QCOMPARE(kasse.stand(), before);
     }
     // A pasted megabyte took 25 s while its box laid out the whole text.

@@ -57,7 +57,7 @@ constexpr bool sanitized = false;
 class Abend
 {
 public:
-    Abend(Kasse &kasse, std::uint32_t seed) : kasse(kasse), random(seed) {}
+    Abend(Kasse &abendKasse, std::uint32_t seed) : kasse(abendKasse), random(seed) {}
 
     // One random command, checked; nested ones run while a question is open.
     void befehl(bool innerhalbFrage)

@@ -2,29 +2,29 @@
 
 #include <algorithm>
 
-TComponent::TComponent(TComponent *Owner) : owner(Owner)
+TComponent::TComponent(TComponent *Owner) : ownedBy(Owner)
 {
-    if (owner)
-        owner->components.push_back(this);
+    if (ownedBy)
+        ownedBy->owned.push_back(this);
 }
 
 TComponent::~TComponent()
 {
     DestroyComponents();
-    if (owner)
-        std::erase(owner->components, this);
+    if (ownedBy)
+        std::erase(ownedBy->owned, this);
 }
 
 void TComponent::DestroyComponents()
 {
-    while (!components.empty())
-        delete components.back(); // takes itself out of the list
+    while (!owned.empty())
+        delete owned.back(); // takes itself out of the list
 }
 
-TComponent *TComponent::FindComponent(const char *componentName) const
+TComponent *TComponent::FindComponent(const char *wanted) const
 {
-    for (TComponent *component : components)
-        if (component->Name() == componentName)
+    for (TComponent *component : owned)
+        if (component->Name() == wanted)
             return component;
     return nullptr;
 }

@@ -22,13 +22,13 @@ public:
     TComponent(const TComponent &) = delete;
     TComponent &operator=(const TComponent &) = delete;
 
-    TComponent *Owner() const { return owner; }
-    const std::string &Name() const { return name; }
-    void SetName(std::string newName) { name = std::move(newName); }
+    TComponent *Owner() const { return ownedBy; }
+    const std::string &Name() const { return componentName; }
+    void SetName(std::string newName) { componentName = std::move(newName); }
 
     // The owned component of that name; null when there is none.
-    TComponent *FindComponent(const char *componentName) const;
-    const std::vector<TComponent *> &Components() const { return components; }
+    TComponent *FindComponent(const char *wanted) const;
+    const std::vector<TComponent *> &Components() const { return owned; }
 
 protected:
     // Deletes the owned components, the last made first, so that a control
@@ -36,9 +36,9 @@ protected:
     void DestroyComponents();
 
 private:
-    TComponent *owner = nullptr;
-    std::string name;
-    std::vector<TComponent *> components;
+    TComponent *ownedBy = nullptr;
+    std::string componentName;
+    std::vector<TComponent *> owned;
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;

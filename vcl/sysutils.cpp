@@ -1,6 +1,8 @@
 #include "vcl/sysutils.h"
 
 #include <cstdint>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -115,14 +117,46 @@ AnsiString::operator UnicodeString() const
     return UnicodeString(Utf8ToUtf16(bytes));
 }
 
+namespace {
+
+// Made at start-up, so that reporting a lack of memory needs none.
+const Exception outOfMemory("Nicht genügend Arbeitsspeicher.");
+
+// A library's what() is shown only if it reads as a short line of text: not
+// empty, well-formed UTF-8, no control characters, something to read in it.
+bool worthShowing(const char *what)
+{
+    if (!what)
+        return false;
+    const std::string_view text(what);
+    if (text.empty() || text.size() > 200)
+        return false;
+    bool readable = false;
+    for (const char16_t c : Utf8ToUtf16(text)) {
+        if (c < 0x20 || c == 0x7F || c == 0xFFFD)
+            return false;
+        if (c != u' ')
+            readable = true;
+    }
+    return readable;
+}
+
+} // namespace
+
 void CallGuarded(const std::function<void()> &handler, const std::function<void(const Exception &)> &report)
 {
     try {
         handler();
     } catch (const Exception &exception) {
         report(exception);
+    } catch (const std::bad_alloc &) {
+        report(outOfMemory);
+    } catch (const std::exception &exception) {
+        const char *what = exception.what();
+        report(Exception(worthShowing(what) ? "Interner Fehler: " + UnicodeString(what)
+                                            : UnicodeString("Ein unerwarteter interner Fehler ist aufgetreten.")));
     } catch (...) {
-        report(Exception(UnicodeString()));
+        report(Exception("Ein unerwarteter interner Fehler ist aufgetreten."));
     }
 }
 

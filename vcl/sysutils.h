@@ -91,8 +91,10 @@ public:
 };
 
 // Runs handler; whatever it throws reaches report as an Exception: itself if
-// it is one, otherwise a new Exception with an empty message. The one guard
-// of every backend, so that nothing unwinds through a window system's frames.
+// it is one, otherwise an Exception whose German message says what happened
+// (no memory, an internal error with the library's text if it is readable).
+// The one guard of every backend, so that nothing unwinds through a window
+// system's frames.
 void CallGuarded(const std::function<void()> &handler, const std::function<void(const Exception &)> &report);
 
 // Spaces, an optional sign, then decimal digits to the end of the text, or

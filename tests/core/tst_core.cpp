@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -204,6 +207,48 @@ TEST_CASE("The error box adds a full stop only after a character above it")
         const auto &shown = row.second;
         CAPTURE(message);
         CHECK(ExceptionBoxText(message) == shown);
+    }
+}
+
+TEST_CASE("The guard turns whatever a command throws into a message that says what happened")
+{
+    const UnicodeString unexpected = "Ein unerwarteter interner Fehler ist aufgetreten.";
+    struct Row
+    {
+        const char *name;
+        std::function<void()> command;
+        UnicodeString message;
+    };
+    const Row rows[] = {
+        {"an Exception keeps its message", [] { throw Exception("Kaputt"); }, "Kaputt"},
+        {"an Exception with an empty message stays empty", [] { throw Exception(""); }, ""},
+        {"a conversion error", [] { StrToInt("abc"); }, "'abc' ist kein gültiger Integerwert"},
+        {"no memory", [] { throw std::bad_alloc(); }, "Nicht genügend Arbeitsspeicher."},
+        {"an array too long for memory", [] { throw std::bad_array_new_length(); },
+         "Nicht genügend Arbeitsspeicher."},
+        {"a library error with a readable text", [] { throw std::runtime_error("vector::at"); },
+         "Interner Fehler: vector::at"},
+        {"a library error's text in UTF-8", [] { throw std::logic_error("Größe ungültig"); },
+         "Interner Fehler: Größe ungültig"},
+        {"a library error without text", [] { throw std::runtime_error(""); }, unexpected},
+        {"a library error of blanks", [] { throw std::runtime_error("   "); }, unexpected},
+        {"a library error with a line break", [] { throw std::runtime_error("eins\nzwei"); }, unexpected},
+        {"a library error in another encoding", [] { throw std::runtime_error("Gr\xF6\xDF" "e"); }, unexpected},
+        {"a library error of a page of text", [] { throw std::runtime_error(std::string(5000, 'x')); },
+         unexpected},
+        {"a plain value", [] { throw 42; }, unexpected},
+        {"a pointer", [] { throw "kaputt"; }, unexpected},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        int reports = 0;
+        UnicodeString reported = "(nichts)";
+        CallGuarded(row.command, [&](const Exception &exception) {
+            ++reports;
+            reported = exception.Message;
+        });
+        CHECK(reports == 1);
+        CHECK(reported == row.message);
     }
 }
 
@@ -652,10 +697,10 @@ struct EndNote
 class Noted : private EndNote, public TComponent
 {
 public:
-    Noted(TComponent *owner, const std::string &name, std::vector<std::string> &ends)
-        : EndNote{ends, name}, TComponent(owner)
+    Noted(TComponent *owner, const std::string &named, std::vector<std::string> &noted)
+        : EndNote{noted, named}, TComponent(owner)
     {
-        SetName(name);
+        SetName(named);
     }
 };
 

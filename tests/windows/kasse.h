@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include "boxoffice/text.h"
 #include "boxwatcher.h"
 #include "texte.h"
 #include "UnitKulissenhof.h"
@@ -18,23 +19,6 @@
 
 #include <string>
 #include <vector>
-
-std::string utf8(const UnicodeString &text);
-// A text of the program's sources, with "%s" replaced.
-UnicodeString format(const char *text, const UnicodeString &argument);
-
-namespace doctest {
-template <>
-struct StringMaker<UnicodeString>
-{
-    static String convert(const UnicodeString &text);
-};
-template <>
-struct StringMaker<std::vector<UnicodeString>>
-{
-    static String convert(const std::vector<UnicodeString> &texts);
-};
-} // namespace doctest
 
 // Handles messages the way the application's loop does until done() holds;
 // fails the test after a few seconds instead of hanging.

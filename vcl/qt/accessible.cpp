@@ -191,7 +191,10 @@ class TGridAccessible;
 class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
-    TGridCellAccessible(TStringGrid *grid, int row, int column) : grid(grid), row(row), column(column) {}
+    TGridCellAccessible(TStringGrid *cellGrid, int cellRow, int cellColumn)
+        : grid(cellGrid), row(cellRow), column(cellColumn)
+    {
+    }
 
     bool isValid() const override
     {
@@ -424,7 +427,7 @@ private:
 class TAnnouncement : public QAccessibleInterface
 {
 public:
-    explicit TAnnouncement(QWidget *owner) : owner(owner) {}
+    explicit TAnnouncement(QWidget *announcer) : owner(announcer) {}
 
     bool isValid() const override { return owner; }
     QObject *object() const override { return nullptr; }

@@ -40,7 +40,7 @@ protected:
 class TButtonWidget : public QPushButton, public TNativeControl
 {
 public:
-    TButtonWidget(QWidget *parent, TNativeEvents &events) : QPushButton(parent), events(events)
+    TButtonWidget(QWidget *parent, TNativeEvents &input) : QPushButton(parent), events(input)
     {
         connect(this, &QPushButton::clicked, this, [this] { this->events.NativeClick(); });
     }
@@ -73,7 +73,7 @@ class TEditWidget : public QLineEdit, public TNativeControl
     Q_OBJECT
 
 public:
-    TEditWidget(QWidget *parent, TNativeEvents &events) : QLineEdit(parent), events(events)
+    TEditWidget(QWidget *parent, TNativeEvents &input) : QLineEdit(parent), events(input)
     {
         setMaxLength(std::numeric_limits<int>::max());
         connect(this, &QLineEdit::returnPressed, this, [this] { this->events.NativeEnter(); });

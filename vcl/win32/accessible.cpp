@@ -31,9 +31,9 @@ void setChild(VARIANT *result, LONG child)
 class TGridAccessible final : public IAccessible
 {
 public:
-    explicit TGridAccessible(TStringGrid *grid) : grid(grid)
+    explicit TGridAccessible(TStringGrid *table) : grid(table)
     {
-        CreateStdAccessibleObject(grid->Handle(), OBJID_CLIENT, IID_IAccessible,
+        CreateStdAccessibleObject(table->Handle(), OBJID_CLIENT, IID_IAccessible,
                                   reinterpret_cast<void **>(&standard));
     }
 

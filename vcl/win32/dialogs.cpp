@@ -54,8 +54,8 @@ public:
         RegisterOwnClass(L"TBoxDetails", 0, COLOR_BTNFACE);
         RECT boxFrame{};
         GetWindowRect(box, &boxFrame);
-        const int dpi = int(DpiOf(box));
-        const auto scaled = [dpi](int length) { return MulDiv(length, dpi, int(DesignDpi)); };
+        const int boxDpi = int(DpiOf(box));
+        const auto scaled = [boxDpi](int length) { return MulDiv(length, boxDpi, int(DesignDpi)); };
         CreateOwnWindow(L"TBoxDetails", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
                         {boxFrame.left + scaled(24), boxFrame.top + scaled(24), scaled(520), scaled(360)}, nullptr,
                         box);
@@ -102,11 +102,11 @@ protected:
     }
 
 private:
-    void useFontFor(UINT dpi)
+    void useFontFor(UINT newDpi)
     {
         if (!view)
             return;
-        LOGFONTW shape = MessageFontForDpi(dpi);
+        LOGFONTW shape = MessageFontForDpi(newDpi);
         TFontHandle next(CreateFontIndirectW(&shape));
         SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(next ? next.get() : Font()), TRUE);
         font = std::move(next);

@@ -230,13 +230,13 @@ void TWinControl::CreateStandardWindow(const wchar_t *className, const UnicodeSt
 }
 
 void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                               const TRect &bounds, TWinControl *parentControl, HWND owner)
+                                  const TRect &bounds, TWinControl *parentControl, HWND ownerWindow)
 {
     parent = parentControl;
     stored = bounds;
     dpi = formDpi();
     const TRect placed = PlacedBounds();
-    HWND parentWindow = parent ? parent->Handle() : owner;
+    HWND parentWindow = parent ? parent->Handle() : ownerWindow;
     const HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(INT_PTR(99)) : nullptr;
     CreateWindowExW(exStyle, className, Wide(text), style, placed.Left, placed.Top, placed.Width, placed.Height,
                     parentWindow, id, GetModuleHandleW(nullptr), this);
@@ -479,10 +479,10 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     const TLayoutControl &form = layout.Form;
     SetName(form.Name);
 
-    if (const TLayoutProperty *stored = form.Property("font"); stored && !stored->Font.Family.empty()) {
+    if (const TLayoutProperty *storedFont = form.Property("font"); storedFont && !storedFont->Font.Family.empty()) {
         // Designed at 96 pixels per inch: 8 points are 11 pixels.
-        const int points = stored->Font.PointSize > 0 ? stored->Font.PointSize : 8;
-        fontFace = widen(stored->Font.Family);
+        const int points = storedFont->Font.PointSize > 0 ? storedFont->Font.PointSize : 8;
+        fontFace = widen(storedFont->Font.Family);
         fontHeight = -MulDiv(points, int(DesignDpi), 72);
     }
 

@@ -16,7 +16,7 @@ class TGdiObject
 {
 public:
     TGdiObject() = default;
-    explicit TGdiObject(Handle handle) : handle(handle) {}
+    explicit TGdiObject(Handle owned) : handle(owned) {}
     ~TGdiObject() { reset(); }
     TGdiObject(TGdiObject &&other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
     TGdiObject &operator=(TGdiObject &&other) noexcept
@@ -46,7 +46,7 @@ using TBitmapHandle = TGdiObject<HBITMAP>;
 class TSelectObject
 {
 public:
-    TSelectObject(HDC dc, HGDIOBJ object) : dc(dc), previous(SelectObject(dc, object)) {}
+    TSelectObject(HDC into, HGDIOBJ object) : dc(into), previous(SelectObject(into, object)) {}
     ~TSelectObject() { SelectObject(dc, previous); }
     TSelectObject(const TSelectObject &) = delete;
     TSelectObject &operator=(const TSelectObject &) = delete;
@@ -60,7 +60,7 @@ private:
 class TWindowDc
 {
 public:
-    explicit TWindowDc(HWND window) : window(window), dc(GetDC(window)) {}
+    explicit TWindowDc(HWND of) : window(of), dc(GetDC(of)) {}
     ~TWindowDc()
     {
         if (dc)
@@ -99,7 +99,7 @@ private:
 class TPaintDc
 {
 public:
-    explicit TPaintDc(HWND window) : window(window), dc(BeginPaint(window, &paint)) {}
+    explicit TPaintDc(HWND of) : window(of), dc(BeginPaint(of, &paint)) {}
     ~TPaintDc() { EndPaint(window, &paint); }
     TPaintDc(const TPaintDc &) = delete;
     TPaintDc &operator=(const TPaintDc &) = delete;

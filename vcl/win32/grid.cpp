@@ -15,9 +15,9 @@ constexpr const wchar_t *gridClass = L"TStringGrid";
 class BufferedPaint
 {
 public:
-    BufferedPaint(HDC target, const RECT &area)
-        : target(target), area(area), dc(target),
-          bitmap(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top)),
+    BufferedPaint(HDC into, const RECT &region)
+        : target(into), area(region), dc(into),
+          bitmap(CreateCompatibleBitmap(into, region.right - region.left, region.bottom - region.top)),
           selected(dc.get(), bitmap.get())
     {
         SetWindowOrgEx(dc.get(), area.left, area.top, nullptr);

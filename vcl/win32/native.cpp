@@ -22,10 +22,10 @@ bool isReturn(LPARAM dialogMessage)
 class TLabelWindow : public TWinControl, public TNativeControl
 {
 public:
-    TLabelWindow(TComponent &control, TWinControl &parent, const TRect &bounds) : TWinControl(&control)
+    TLabelWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds) : TWinControl(&control)
     {
         CreateStandardWindow(L"STATIC", UnicodeString(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
-                             &parent, false);
+                             &parentWindow, false);
     }
 
     void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
@@ -79,11 +79,11 @@ int captionWidth(HFONT font, const UnicodeString &caption)
 class TButtonWindow : public TWinControl, public TNativeControl
 {
 public:
-    TButtonWindow(TComponent &control, TWinControl &parent, const TRect &bounds, TNativeEvents &events)
-        : TWinControl(&control), events(events)
+    TButtonWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, TNativeEvents &input)
+        : TWinControl(&control), events(input)
     {
         CreateStandardWindow(L"BUTTON", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                             bounds, &parent);
+                             bounds, &parentWindow);
     }
 
     ~TButtonWindow() override
@@ -181,11 +181,11 @@ private:
 class TEditWindow : public TWinControl, public TNativeControl
 {
 public:
-    TEditWindow(TComponent &control, TWinControl &parent, const TRect &bounds, TNativeEvents &events)
-        : TWinControl(&control), events(events)
+    TEditWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, TNativeEvents &input)
+        : TWinControl(&control), events(input)
     {
         CreateStandardWindow(L"EDIT", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-                             WS_EX_CLIENTEDGE, bounds, &parent);
+                             WS_EX_CLIENTEDGE, bounds, &parentWindow);
         // No limit of its own: as much as the system takes.
         SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     }
@@ -226,10 +226,10 @@ private:
 class TGroupBoxWindow : public TWinControl, public TNativeControl
 {
 public:
-    TGroupBoxWindow(TComponent &control, TWinControl &parent, const TRect &bounds) : TWinControl(&control)
+    TGroupBoxWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds) : TWinControl(&control)
     {
         CreateStandardWindow(L"BUTTON", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | BS_GROUPBOX,
-                             WS_EX_CONTROLPARENT, bounds, &parent);
+                             WS_EX_CONTROLPARENT, bounds, &parentWindow);
     }
 
     void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
