@@ -53,9 +53,11 @@ enum class TNativeKind
 
 // The platform's factory: the native part of control, at bounds (the stored
 // layout's pixels, 96 per inch) inside parent, a form or a control that holds
-// others. Throws Exception when the platform cannot make it.
+// others, showing text from the start (a window made with its text is made
+// once). Throws Exception when the platform cannot make it.
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
-                                                    const TRect &bounds, TNativeEvents &events);
+                                                    const TRect &bounds, const UnicodeString &text,
+                                                    TNativeEvents &events);
 
 // The application object's part in a command: whether there is one, and its error box.
 bool ApplicationRuns();

@@ -4,17 +4,17 @@
 
 TControl::TControl(TComponent *Owner) : TComponent(Owner) {}
 
-void TControl::CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds)
+void TControl::CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds,
+                            const UnicodeString &text)
 {
     parent = &parentControl;
     stored = bounds;
-    native = CreateNativeControl(kind, *this, parentControl, bounds, *this);
+    native = CreateNativeControl(kind, *this, parentControl, bounds, text, *this);
 }
 
 void TLabel::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
 {
-    CreateNative(TNativeKind::Label, parentControl, bounds);
-    Native()->SetText(caption);
+    CreateNative(TNativeKind::Label, parentControl, bounds, caption);
     if (!caption.IsEmpty())
         Native()->FitToText();
 }
@@ -81,8 +81,7 @@ bool TEdit::NativeEnter()
 
 void TGroupBox::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
 {
-    CreateNative(TNativeKind::GroupBox, parentControl, bounds);
-    Native()->SetText(caption);
+    CreateNative(TNativeKind::GroupBox, parentControl, bounds, caption);
 }
 
 UnicodeString TGroupBox::Caption() const
@@ -92,8 +91,7 @@ UnicodeString TGroupBox::Caption() const
 
 void TButton::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
 {
-    CreateNative(TNativeKind::Button, parentControl, bounds);
-    Native()->SetText(caption);
+    CreateNative(TNativeKind::Button, parentControl, bounds, caption);
 }
 
 UnicodeString TButton::Caption() const

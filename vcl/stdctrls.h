@@ -18,7 +18,8 @@ public:
     TNativeControl *Native() const { return native.get(); }
 
 protected:
-    void CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds);
+    void CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds,
+                      const UnicodeString &text = UnicodeString());
 
 private:
     std::unique_ptr<TNativeControl> native;

@@ -4,9 +4,11 @@ bool testApplicationRuns = true;
 std::vector<UnicodeString> testErrorBoxes;
 
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &, TComponent &, const TRect &,
-                                                    TNativeEvents &events)
+                                                    const UnicodeString &text, TNativeEvents &events)
 {
-    return std::make_unique<TTestNative>(kind, events);
+    auto native = std::make_unique<TTestNative>(kind, events);
+    native->Shown = text;
+    return native;
 }
 
 bool ApplicationRuns()

@@ -155,7 +155,8 @@ QGroupBox *NativeWidget(const TGroupBox *group)
 }
 
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
-                                                    const TRect &bounds, TNativeEvents &events)
+                                                    const TRect &bounds, const UnicodeString &text,
+                                                    TNativeEvents &events)
 {
     QWidget *parentWidget = NativeWidget(&parent);
     if (!parentWidget)
@@ -188,6 +189,8 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
         break;
     }
     }
+    if (!text.IsEmpty())
+        native->SetText(text);
     widget->setObjectName(QString::fromStdString(control.Name()));
     widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     return native;

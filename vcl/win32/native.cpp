@@ -22,9 +22,10 @@ bool isReturn(LPARAM dialogMessage)
 class TLabelWindow : public TWinControl, public TNativeControl
 {
 public:
-    TLabelWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds) : TWinControl(&control)
+    TLabelWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
+        : TWinControl(&control)
     {
-        CreateStandardWindow(L"STATIC", UnicodeString(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
+        CreateStandardWindow(L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
                              &parentWindow, false);
     }
 
@@ -79,11 +80,13 @@ int captionWidth(HFONT font, const UnicodeString &caption)
 class TButtonWindow : public TWinControl, public TNativeControl
 {
 public:
-    TButtonWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, TNativeEvents &input)
+    TButtonWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text,
+                  TNativeEvents &input)
         : TWinControl(&control), events(input)
     {
-        CreateStandardWindow(L"BUTTON", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                             bounds, &parentWindow);
+        CreateStandardWindow(L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds,
+                             &parentWindow);
+        fitCaption();
     }
 
     ~TButtonWindow() override
@@ -226,9 +229,10 @@ private:
 class TGroupBoxWindow : public TWinControl, public TNativeControl
 {
 public:
-    TGroupBoxWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds) : TWinControl(&control)
+    TGroupBoxWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
+        : TWinControl(&control)
     {
-        CreateStandardWindow(L"BUTTON", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | BS_GROUPBOX,
+        CreateStandardWindow(L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | BS_GROUPBOX,
                              WS_EX_CONTROLPARENT, bounds, &parentWindow);
     }
 
@@ -266,7 +270,8 @@ TWinControl *WindowOf(const TComponent *control)
 }
 
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
-                                                    const TRect &bounds, TNativeEvents &events)
+                                                    const TRect &bounds, const UnicodeString &text,
+                                                    TNativeEvents &events)
 {
     TWinControl *parentWindow = WindowOf(&parent);
     if (!parentWindow)
@@ -274,13 +279,13 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
                         " hat kein Fenster, in dem es liegen kann");
     switch (kind) {
     case TNativeKind::Label:
-        return std::make_unique<TLabelWindow>(control, *parentWindow, bounds);
+        return std::make_unique<TLabelWindow>(control, *parentWindow, bounds, text);
     case TNativeKind::Button:
-        return std::make_unique<TButtonWindow>(control, *parentWindow, bounds, events);
+        return std::make_unique<TButtonWindow>(control, *parentWindow, bounds, text, events);
     case TNativeKind::Edit:
         return std::make_unique<TEditWindow>(control, *parentWindow, bounds, events);
     case TNativeKind::GroupBox:
-        return std::make_unique<TGroupBoxWindow>(control, *parentWindow, bounds);
+        return std::make_unique<TGroupBoxWindow>(control, *parentWindow, bounds, text);
     }
     return nullptr;
 }
