@@ -68,18 +68,26 @@ private:
         const QRect work = workArea(*this);
         const QRect frame = frameGeometry();
         const int frameHeight = std::max(frame.height() - height(), frameAllowance);
+        const int frameWidth = frame.width() - width();
         const int room = work.height() - frameHeight;
-        if (height() <= room)
-            return;
-        int narrow = width(), wide = std::max(width(), work.width() - (frame.width() - width()));
-        if (heightAt(*this, wide) <= room) {
-            while (wide - narrow > 1) {
-                const int middle = narrow + (wide - narrow) / 2;
-                (heightAt(*this, middle) <= room ? wide : narrow) = middle;
+        if (height() > room) {
+            int narrow = width(), wide = std::max(width(), work.width() - frameWidth);
+            if (heightAt(*this, wide) <= room) {
+                while (wide - narrow > 1) {
+                    const int middle = narrow + (wide - narrow) / 2;
+                    (heightAt(*this, middle) <= room ? wide : narrow) = middle;
+                }
             }
+            setFixedSize(wide, std::min(heightAt(*this, wide), room));
+            adjustPosition(parentWidget());
         }
-        setFixedSize(wide, std::min(heightAt(*this, wide), room));
-        adjustPosition(parentWidget());
+        // Qt places a box over its owner and allows less for the frame than a
+        // title bar may take: on a small screen the box may hang off its foot.
+        const QPoint at = pos();
+        const int x = std::max(work.left(), std::min(at.x(), work.right() + 1 - width() - frameWidth));
+        const int y = std::max(work.top(), std::min(at.y(), work.bottom() + 1 - height() - frameHeight));
+        if (QPoint(x, y) != at)
+            move(x, y);
     }
 };
 
