@@ -19,9 +19,10 @@
 
 namespace {
 
-// What a window manager's title bar and borders take at most, as far as a
-// box not yet shown has to allow for them.
+// What a window manager's title bar, and its borders on both sides, take at
+// most, as far as a box whose frame is not known yet has to allow for them.
 constexpr int frameAllowance = 48;
+constexpr int bordersAllowance = 16;
 
 QRect workArea(const QWidget &box)
 {
@@ -68,7 +69,7 @@ private:
         const QRect work = workArea(*this);
         const QRect frame = frameGeometry();
         const int frameHeight = std::max(frame.height() - height(), frameAllowance);
-        const int frameWidth = frame.width() - width();
+        const int frameWidth = std::max(frame.width() - width(), bordersAllowance);
         const int room = work.height() - frameHeight;
         if (height() > room) {
             int narrow = width(), wide = std::max(width(), work.width() - frameWidth);
