@@ -176,6 +176,13 @@ int replacementGlyphs(const QString &text, const QFont &font)
     return missing;
 }
 
+QString placement(const BoxWatcher::Box &box)
+{
+    return QStringLiteral("%1,%2 %3x%4 in %5x%6")
+        .arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())
+        .arg(box.workArea.width()).arg(box.workArea.height());
+}
+
 // Shown whole, or shortened with the whole text in the details; never wider than the screen.
 void checkBox(const BoxWatcher::Box &box, const QString &whole)
 {
@@ -184,10 +191,7 @@ void checkBox(const BoxWatcher::Box &box, const QString &whole)
     QVERIFY2(box.width > 0 && box.width <= box.screenWidth,
              qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box.width).arg(box.screenWidth)));
     // Within the screen's work area, caption and buttons included.
-    QVERIFY2(box.workArea.contains(box.frame),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                            .arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())
-                            .arg(box.workArea.width()).arg(box.workArea.height())));
+    QVERIFY2(box.workArea.contains(box.frame), qPrintable(placement(box)));
     // Of what the box adds to the text (breaks, "…"), nothing is drawn as an
     // empty square; the cashier's own letters are drawn as the fonts allow.
     QString added;
@@ -274,10 +278,8 @@ void TestHostile::longNamesComeBackWhole()
     QCOMPARE(kasse.boxes.seen.size(), 1);
     const BoxWatcher::Box box = kasse.boxes.seen.first();
     const QString whole = texte::gehoert + name;
-    QVERIFY2(box.workArea.contains(box.frame),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                            .arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())
-                            .arg(box.workArea.width()).arg(box.workArea.height())));
+    QVERIFY(box.width <= box.screenWidth);
+    QVERIFY2(box.workArea.contains(box.frame), qPrintable(placement(box)));
     QVERIFY(box.textFits);
     const bool mustBeWhole = wholeFrom.isValid() && box.workArea.width() >= wholeFrom.width()
                              && box.workArea.height() >= wholeFrom.height();
@@ -285,8 +287,7 @@ void TestHostile::longNamesComeBackWhole()
         QVERIFY(wholeFrom.isValid());
         QCOMPARE(box.text, whole);
     } else {
-        QVERIFY2(!mustBeWhole, qPrintable(QStringLiteral("shortened in a work area of %1x%2")
-                                              .arg(box.workArea.width()).arg(box.workArea.height())));
+        QVERIFY2(!mustBeWhole, qPrintable("shortened: " + placement(box)));
         QVERIFY(box.text.size() < whole.size());
         QCOMPARE(box.details, whole);
     }
