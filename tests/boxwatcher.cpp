@@ -71,8 +71,10 @@ bool BoxWatcher::eventFilter(QObject *watched, QEvent *event)
             seen[index].screenWidth = box->screen()->availableGeometry().width();
             seen[index].frame = box->frameGeometry();
             seen[index].workArea = box->screen()->availableGeometry();
-            if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
                 seen[index].font = label->font();
+                seen[index].textFits = label->heightForWidth(label->width()) <= label->height();
+            }
             seen[index].shownAfter = clock.isValid() ? clock.elapsed() : -1;
             seen[index].transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         }

@@ -31,8 +31,10 @@ public:
         // The box's frame and its screen's work area.
         QRect frame{};
         QRect workArea{};
-        // The font its text is drawn in.
+        // The font its text is drawn in, and whether the text has all the
+        // height it needs.
         QFont font{};
+        bool textFits = false;
         // Milliseconds from clock's start until the box ran its own loop.
         qint64 shownAfter = -1;
         // The window a compositor places the box over; null for none.

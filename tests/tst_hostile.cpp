@@ -176,6 +176,13 @@ int replacementGlyphs(const QString &text, const QFont &font)
     return missing;
 }
 
+QString placement(const BoxWatcher::Box &box)
+{
+    return QStringLiteral("%1,%2 %3x%4 in %5x%6")
+        .arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())
+        .arg(box.workArea.width()).arg(box.workArea.height());
+}
+
 // Shown whole, or shortened with the whole text in the details; never wider than the screen.
 void checkBox(const BoxWatcher::Box &box, const QString &whole)
 {
@@ -184,10 +191,7 @@ void checkBox(const BoxWatcher::Box &box, const QString &whole)
     QVERIFY2(box.width > 0 && box.width <= box.screenWidth,
              qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box.width).arg(box.screenWidth)));
     // Within the screen's work area, caption and buttons included.
-    QVERIFY2(box.workArea.contains(box.frame),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                            .arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())
-                            .arg(box.workArea.width()).arg(box.workArea.height())));
+    QVERIFY2(box.workArea.contains(box.frame), qPrintable(placement(box)));
     // Of what the box adds to the text (breaks, "…"), nothing is drawn as an
     // empty square; the cashier's own letters are drawn as the fonts allow.
     QString added;
@@ -243,22 +247,29 @@ void TestHostile::everyBoxComesAtOnceAndFits()
 void TestHostile::longNamesComeBackWhole_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("inTheMainText");
+    // The smallest work area on which the name comes back whole in the box's
+    // text; on smaller ones it may stand only in the details. Empty: never.
+    QTest::addColumn<QSize>("wholeFrom");
 
     const QString note = QStringLiteral("Müller, Rollstuhlplatz, Begleitung frei; ");
-    QTest::newRow("615 characters") << repeated(15, note).left(615) << true;
-    QTest::newRow("5000 characters") << repeated(200, note).left(5000) << true;
-    QTest::newRow("a name of the longest kept whole") << repeated(300, note).left(int(BoxTextNameLimit)) << true;
-    QTest::newRow("just below the limit") << repeated(300, note).left(int(BoxTextWholeLimit) - 20) << true;
-    QTest::newRow("over the limit") << repeated(300, note).left(int(BoxTextWholeLimit) + 1) << false;
-    QTest::newRow("a pasted page") << repeated(3000, note) << false;
+    const QSize always(0, 0), never;
+    QTest::newRow("615 characters") << repeated(15, note).left(615) << always;
+    QTest::newRow("5000 characters") << repeated(200, note).left(5000) << QSize(800, 800);
+    QTest::newRow("a name of the longest kept whole") << repeated(300, note).left(int(BoxTextNameLimit))
+                                                       << QSize(1280, 1024);
+    QTest::newRow("just below the limit") << repeated(300, note).left(int(BoxTextWholeLimit) - 20)
+                                          << QSize(1280, 1024);
+    QTest::newRow("over the limit") << repeated(300, note).left(int(BoxTextWholeLimit) + 1) << never;
+    QTest::newRow("a pasted page") << repeated(3000, note) << never;
+    QTest::newRow("80 short lines") << repeated(80, QStringLiteral("Reihe 1, Platz 2\n")) << never;
 }
 
-// A name is never lost: whole in the box's text, or whole in its details.
+// A name is never lost: whole in the box's text, or whole in its details,
+// and the box lies within the work area however long the name is.
 void TestHostile::longNamesComeBackWhole()
 {
     QFETCH(QString, name);
-    QFETCH(bool, inTheMainText);
+    QFETCH(QSize, wholeFrom);
     Kasse kasse;
     kasse.verkaufen("5", "5", name);
     Kasse::enter(kasse.form->Edit3, "5");
@@ -267,14 +278,19 @@ void TestHostile::longNamesComeBackWhole()
     QCOMPARE(kasse.boxes.seen.size(), 1);
     const BoxWatcher::Box box = kasse.boxes.seen.first();
     const QString whole = texte::gehoert + name;
-    if (inTheMainText) {
+    QVERIFY(box.width <= box.screenWidth);
+    QVERIFY2(box.workArea.contains(box.frame), qPrintable(placement(box)));
+    QVERIFY(box.textFits);
+    const bool mustBeWhole = wholeFrom.isValid() && box.workArea.width() >= wholeFrom.width()
+                             && box.workArea.height() >= wholeFrom.height();
+    if (box.details.isEmpty()) {
+        QVERIFY(wholeFrom.isValid());
         QCOMPARE(box.text, whole);
-        QVERIFY(box.details.isEmpty());
     } else {
+        QVERIFY2(!mustBeWhole, qPrintable("shortened: " + placement(box)));
         QVERIFY(box.text.size() < whole.size());
         QCOMPARE(box.details, whole);
     }
-    QVERIFY(box.width <= box.screenWidth);
 }
 
 KASSE_TEST_MAIN(TestHostile)

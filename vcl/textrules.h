@@ -47,8 +47,9 @@ constexpr TBoxLines UnicodeBoxLines{false, 0x200B};
 // space as an empty square.
 constexpr TBoxLines BlankBoxLines{true, u'\n'};
 
-// A name of up to BoxTextNameLimit characters is shown whole, with room for
-// the message's own words around it.
+// A name of up to BoxTextNameLimit characters may be shown whole, with room
+// for the message's own words around it, as long as the box still fits the
+// work area (FitBoxText's measure decides).
 constexpr std::size_t BoxTextNameLimit = 10000;
 constexpr std::size_t BoxTextWholeLimit = BoxTextNameLimit + 100;
 constexpr std::size_t BoxTextPartLength = 100;

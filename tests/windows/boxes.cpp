@@ -168,7 +168,9 @@ TEST_CASE("every box fits the work area and draws only what its font has, whatev
         {"CJK without blanks", repeated(3000, u"山田")},
         {"128 K of line ends", repeated(1 << 17, u"\n")},
         {"a pasted page of lines", repeated(2000, u"Reihe 1, Platz 2\n")},
+        {"a name of 5000 characters", UnicodeString(note.Units().substr(0, 5000))},
         {"a name of 10000 characters", UnicodeString(note.Units().substr(0, BoxTextNameLimit))},
+        {"80 short lines", repeated(80, u"Reihe 1, Platz 2\n")},
     };
     // One window for all: each text sold to a seat of its own.
     Kasse kasse;

@@ -4,17 +4,93 @@
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// What a window manager's title bar, and its borders on both sides, take at
+// most, as far as a box whose frame is not known yet has to allow for them.
+constexpr int frameAllowance = 48;
+constexpr int bordersAllowance = 16;
+
+QRect workArea(const QWidget &box)
+{
+    const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : box.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+// The box's height without its frame when it is width wide.
+int heightAt(QMessageBox &box, int width)
+{
+    QLayout *layout = box.layout();
+    return layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : box.sizeHint().height();
+}
+
+// Qt's box keeps its text in a column of at most about 500 px and grows in
+// height without a limit: one that would leave the work area gets a wider
+// column, as narrow as still fits, and stays within the work area. Qt sizes
+// its box anew when shown and whenever its layout changes (the details).
+class TBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        fitToWorkArea();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            fitToWorkArea();
+        return result;
+    }
+
+private:
+    void fitToWorkArea()
+    {
+        const QRect work = workArea(*this);
+        const QRect frame = frameGeometry();
+        const int frameHeight = std::max(frame.height() - height(), frameAllowance);
+        const int frameWidth = std::max(frame.width() - width(), bordersAllowance);
+        const int room = work.height() - frameHeight;
+        if (height() > room) {
+            int narrow = width(), wide = std::max(width(), work.width() - frameWidth);
+            if (heightAt(*this, wide) <= room) {
+                while (wide - narrow > 1) {
+                    const int middle = narrow + (wide - narrow) / 2;
+                    (heightAt(*this, middle) <= room ? wide : narrow) = middle;
+                }
+            }
+            setFixedSize(wide, std::min(heightAt(*this, wide), room));
+            adjustPosition(parentWidget());
+        }
+        // Qt places a box over its owner and allows less for the frame than a
+        // title bar may take: on a small screen the box may hang off its foot.
+        const QPoint at = pos();
+        const int x = std::max(work.left(), std::min(at.x(), work.right() + 1 - width() - frameWidth));
+        const int y = std::max(work.top(), std::min(at.y(), work.bottom() + 1 - height() - frameHeight));
+        if (QPoint(x, y) != at)
+            move(x, y);
+    }
+};
 
 // Captions of the platform's buttons, German whatever the locale, and no icons on them.
 void labelButtons(QMessageBox &box)
@@ -42,15 +118,18 @@ void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &
     // Fonts differ in how wide they draw what the rule counts (some give every
     // combining mark a width of its own): measured, and broken more often
     // until the longest line fits the screen beside the icon.
+    // The box may then grow as wide as the work area; a text taller than
+    // that even so is shortened.
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() - 160 : 640;
+    const QRect work = workArea(box);
+    const int room = work.width() - 160;
     const TBoxText shown = FitBoxText(text, UnicodeBoxLines, [&](const UnicodeString &candidate) {
         box.setText(ToQString(candidate));
         if (!label)
             return true;
         label->setWordWrap(true);
-        return label->minimumSizeHint().width() <= room;
+        return label->minimumSizeHint().width() <= room
+               && heightAt(box, work.width() - frameAllowance) <= work.height() - frameAllowance;
     });
     if (!shown.Whole)
         box.setDetailedText(ToQString(text));
@@ -69,7 +148,7 @@ UnicodeString applicationTitle()
 
 void showModal(QMessageBox::Icon icon, const UnicodeString &text)
 {
-    QMessageBox box(icon, QString(), QString(), QMessageBox::Ok, mainForm());
+    TBox box(icon, QString(), QString(), QMessageBox::Ok, mainForm());
     prepare(box, applicationTitle(), text);
     box.setWindowModality(Qt::ApplicationModal);
     const TModalBoxOpen modal;
@@ -115,7 +194,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     }
 
     const bool yesNo = (type & 0xF) == MB_YESNO;
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
+    TBox box(QMessageBox::NoIcon, QString(), QString(),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     prepare(box, boxCaption, boxText);
     if (yesNo)
