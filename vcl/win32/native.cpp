@@ -17,20 +17,32 @@ bool isReturn(LPARAM dialogMessage)
     return message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
 }
 
+// What every standard control's native part does the same way: its text is
+// the window's, and it neither sizes itself nor announces anything unless it says so.
+class TStandardWindow : public TWinControl, public TNativeControl
+{
+public:
+    explicit TStandardWindow(TComponent &control) : TWinControl(&control) {}
+
+    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
+    UnicodeString Text() const override { return WindowText(Handle()); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+};
+
 // A STATIC: plain text, an "&" is shown, not taken for a shortcut. It needs
 // nothing of HandleMessage, so it is not subclassed.
-class TLabelWindow : public TWinControl, public TNativeControl
+class TLabelWindow : public TStandardWindow
 {
 public:
     TLabelWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
-        : TWinControl(&control)
+        : TStandardWindow(control)
     {
         CreateStandardWindow(L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
                              &parentWindow, false);
     }
 
-    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
-    UnicodeString Text() const override { return WindowText(Handle()); }
     void FitToText() override
     {
         Place();
@@ -41,7 +53,6 @@ public:
         // A reader reads a label from its client object, and Wine raises nothing for a static's text.
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
     }
-    bool Enabled() const override { return IsWindowEnabled(Handle()); }
 
 protected:
     // The stored place scaled, the size of the caption; an empty label keeps its stored size.
@@ -77,12 +88,12 @@ int captionWidth(HFONT font, const UnicodeString &caption)
 // A push button. A posted BM_CLICK reaches it even while its form is
 // disabled by a box: the control's rule decides. A caption wider than the
 // button in the form's font is drawn narrower until it fits.
-class TButtonWindow : public TWinControl, public TNativeControl
+class TButtonWindow : public TStandardWindow
 {
 public:
     TButtonWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text,
                   TNativeEvents &input)
-        : TWinControl(&control), events(input)
+        : TStandardWindow(control), events(input)
     {
         CreateStandardWindow(L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds,
                              &parentWindow);
@@ -98,13 +109,9 @@ public:
 
     void SetText(const UnicodeString &text) override
     {
-        SetWindowTextW(Handle(), Wide(text));
+        TStandardWindow::SetText(text);
         fitCaption();
     }
-    UnicodeString Text() const override { return WindowText(Handle()); }
-    void FitToText() override {}
-    void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return IsWindowEnabled(Handle()); }
 
     void ChangeScale(unsigned newDpi) override
     {
@@ -181,23 +188,17 @@ private:
 
 // An EDIT, subclassed for Enter: a field that presses its group's button
 // takes the key before the form's dialog handling would.
-class TEditWindow : public TWinControl, public TNativeControl
+class TEditWindow : public TStandardWindow
 {
 public:
     TEditWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, TNativeEvents &input)
-        : TWinControl(&control), events(input)
+        : TStandardWindow(control), events(input)
     {
         CreateStandardWindow(L"EDIT", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                              WS_EX_CLIENTEDGE, bounds, &parentWindow);
         // No limit of its own: as much as the system takes.
         SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     }
-
-    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
-    UnicodeString Text() const override { return WindowText(Handle()); }
-    void FitToText() override {}
-    void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return IsWindowEnabled(Handle()); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -226,21 +227,15 @@ private:
 };
 
 // A group-box button: a parent of controls that Tab walks into, painting nothing over them.
-class TGroupBoxWindow : public TWinControl, public TNativeControl
+class TGroupBoxWindow : public TStandardWindow
 {
 public:
     TGroupBoxWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
-        : TWinControl(&control)
+        : TStandardWindow(control)
     {
         CreateStandardWindow(L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | BS_GROUPBOX,
                              WS_EX_CONTROLPARENT, bounds, &parentWindow);
     }
-
-    void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
-    UnicodeString Text() const override { return WindowText(Handle()); }
-    void FitToText() override {}
-    void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return IsWindowEnabled(Handle()); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
