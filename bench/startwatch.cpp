@@ -22,7 +22,9 @@
 
 namespace {
 
-// Private pages (clean and dirty) as the kernel counts them; -1 if unreadable.
+// Private pages written to, as the kernel counts them; -1 if unreadable. Clean
+// pages count as private only while no other process maps the same file, so
+// they would depend on what else runs.
 long privateKilobytes(pid_t process)
 {
     std::ifstream rollup("/proc/" + std::to_string(process) + "/smaps_rollup");
@@ -30,7 +32,7 @@ long privateKilobytes(pid_t process)
     long total = 0;
     bool seen = false;
     while (std::getline(rollup, line)) {
-        if (line.starts_with("Private_Clean:") || line.starts_with("Private_Dirty:"))
+        if (line.starts_with("Private_Dirty:") || line.starts_with("SwapPss:"))
             total += std::stol(line.substr(line.find(':') + 1)), seen = true;
     }
     return seen ? total : -1;

@@ -287,7 +287,8 @@ int wmain(int argc, wchar_t *argv[])
     std::printf("%-44s %12s %12s\n", ("medians of " + std::to_string(rounds) + " interleaved pairs").c_str(), "A", "B");
     report("start to window fully painted", startA, startB);
     for (size_t i = 0; i < commandCount; ++i)
-        report((std::string("click to box painted: ") + commands[i].name).c_str(), commandA[i], commandB[i]);
+        report(((commands[i].answer ? "click to box painted: " : "click to label painted: ") + std::string(commands[i].name)).c_str(),
+               commandA[i], commandB[i]);
     report("close request to end of process", closeA, closeB);
     return 0;
 }
