@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,8 +43,13 @@ double compare(const char *what, const char *unit, double scale, int warmup, int
         a.push_back(ours());
         b.push_back(reference());
     }
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
     const double ma = median(a), mb = median(b);
-    std::printf("%-44s %10.2f %s %10.2f %s   ratio %.3f\n", what, ma * scale, unit, mb * scale, unit, ma / mb);
+    std::printf("%-44s %10.2f %s %10.2f %s   ratio %.3f  (pairs %.2f to %.2f)\n", what, ma * scale, unit, mb * scale,
+                unit, ma / mb, *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
     return ma / mb;
 }
 
@@ -114,24 +120,105 @@ protected:
     }
 };
 
-double saleAndCancellation(TForm1 *form)
+// Notes when a message box has finished its first paint, from a clock started
+// before the click, then answers it with its No button, or else its OK button.
+class PaintedBox : public QObject
 {
+public:
+    PaintedBox() { qApp->installEventFilter(this); }
+    ~PaintedBox() override { qApp->removeEventFilter(this); }
+    QElapsedTimer clock;
+    double painted = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Paint && !answering) {
+            answering = true;
+            // Queued: runs once this paint, the children's and the flush are done.
+            QMetaObject::invokeMethod(box, [this, box] {
+                painted = double(clock.nsecsElapsed());
+                QAbstractButton *answer = box->button(QMessageBox::No);
+                if (!answer)
+                    answer = box->button(QMessageBox::Ok);
+                answer->click();
+                answering = false;
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool answering = false;
+};
+
+// Waits for a widget's next paint.
+class NextPaint : public QObject
+{
+public:
+    explicit NextPaint(QWidget *watchedWidget) : widget(watchedWidget) { widget->installEventFilter(this); }
+    ~NextPaint() override { widget->removeEventFilter(this); }
+    void wait()
+    {
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget && event->type() == QEvent::Paint)
+            done = true;
+        return false;
+    }
+
+private:
+    QWidget *widget;
+    bool done = false;
+};
+
+double clickToBox(PaintedBox &watch, TButton *button)
+{
+    watch.painted = 0;
+    watch.clock.start();
+    NativeWidget(button)->click();
+    if (watch.painted == 0)
+        qFatal("no box was painted");
+    return watch.painted;
+}
+
+double bareBox(PaintedBox &watch, QWidget *parent, const char *title, const QString &text,
+               QMessageBox::StandardButtons buttons)
+{
+    watch.painted = 0;
+    watch.clock.start();
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title), text, buttons, parent);
+    box.exec();
+    return watch.painted;
+}
+
+// The takings shown in the label: each time another sum, so that it repaints.
+double takings(TForm1 *form, int sum)
+{
+    gesamteinnahmen = sum;
+    QWidget *label = NativeWidget(form->lblGesamteinnahmen);
+    NextPaint paint(label);
     QElapsedTimer clock;
     clock.start();
-    NativeWidget(form->cmdPlatzVerkaufen)->click();
-    NativeWidget(form->cmdPlatzStornieren)->click();
+    NativeWidget(form->cmdGesamteinnahmenAnzeigen)->click();
+    paint.wait();
     return double(clock.nsecsElapsed());
 }
 
-double twoBareBoxes(QWidget *parent)
+double bareTakings(QLabel *label, int sum)
 {
+    NextPaint paint(label);
     QElapsedTimer clock;
     clock.start();
-    for (const char *text : {"Karte eingebucht. Dies kostet 30 EUR.", "Karte storniert. 30EUR werden zurückgegeben."}) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kulissenhof"), QString::fromUtf8(text), QMessageBox::Ok,
-                        parent);
-        box.exec();
-    }
+    label->setText(QStringLiteral("Gesamteinnahmen: %1 EUR").arg(sum));
+    label->adjustSize();
+    paint.wait();
     return double(clock.nsecsElapsed());
 }
 
@@ -234,11 +321,49 @@ int main(int argc, char *argv[])
         NativeWidget(form->Edit1)->setText("3");
         NativeWidget(form->Edit2)->setText("4");
         NativeWidget(form->txtName)->setText("Anna");
+        NativeWidget(form->Edit3)->setText("3");
+        NativeWidget(form->Edit4)->setText("4");
         NativeWidget(form->Edit6)->setText("3");
         NativeWidget(form->Edit7)->setText("4");
-        Answerer answerer;
-        compare("a sale and a cancellation, boxes answered", "ms", 1e-6, 10, rounds * 3,
-                [&] { return saleAndCancellation(form.get()); }, [&] { return twoBareBoxes(form.get()); });
+        PaintedBox watch;
+        const auto plain = [&](QWidget *parent, const char *title, const char *text,
+                               QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
+            return [&watch, parent, title, buttons, box = QString::fromUtf8(text)] {
+                return bareBox(watch, parent, title, box, buttons);
+            };
+        };
+        // Each command finds the seat as a cashier would: sold before the owner query and the cancellation.
+        compare("click to box painted: sale", "ms", 1e-6, 10, rounds * 3, [&] {
+            const double time = clickToBox(watch, form->cmdPlatzVerkaufen);
+            clickToBox(watch, form->cmdPlatzStornieren);
+            return time;
+        }, plain(form.get(), "Kulissenhof", "Karte eingebucht. Dies kostet 30 EUR."));
+        clickToBox(watch, form->cmdPlatzVerkaufen);
+        compare("click to box painted: owner query", "ms", 1e-6, 10, rounds * 3,
+                [&] { return clickToBox(watch, form->cmdBesitzerAnzeigen); },
+                plain(form.get(), "Kulissenhof", "Dieser Platz gehört Anna"));
+        compare("click to box painted: cancellation", "ms", 1e-6, 10, rounds * 3, [&] {
+            const double time = clickToBox(watch, form->cmdPlatzStornieren);
+            clickToBox(watch, form->cmdPlatzVerkaufen);
+            return time;
+        }, plain(form.get(), "Kulissenhof", "Karte storniert. 30EUR werden zurückgegeben."));
+        compare("click to box painted: question (No)", "ms", 1e-6, 10, rounds * 3,
+                [&] { return clickToBox(watch, form->cmdNeueVorstellung); },
+                plain(nullptr, "Frage", "Achtung! Dadurch werden alle Daten zurückgesetzt! OK?",
+                      QMessageBox::Yes | QMessageBox::No));
+    }
+
+    {
+        std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
+        showUntilPainted(form.get());
+        QWidget bare;
+        buildBareWindow(&bare);
+        showUntilPainted(&bare);
+        // The bare window's last label stands for the takings.
+        QLabel *label = bare.findChildren<QLabel *>(Qt::FindDirectChildrenOnly).constLast();
+        int sum = 0;
+        compare("click to label painted: takings", "ms", 1e-6, 10, rounds * 3,
+                [&] { return takings(form.get(), sum += 10); }, [&] { return bareTakings(label, sum); });
     }
 
     {

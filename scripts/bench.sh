@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds in release mode and measures Kulissenhof side by side with bare Qt:
-# in-process timings (bench/bench.cpp), then whole processes under Xvfb: time
-# from start to the mapped window and peak memory, against a bare Qt window
-# program with the same widgets. Ratios, not times, are what to compare.
+# in-process timings (bench/bench.cpp: each command's box against a bare
+# QMessageBox with the same text), then whole processes under Xvfb: time from
+# start to the mapped window, private memory at idle, time from a close request
+# to the end of the process and peak memory, against a bare Qt window program
+# with the same widgets. Interleaved pairs; medians with the spread of the pair
+# ratios. Ratios, not times, are what to compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +20,7 @@ cmake --build "$build" >/dev/null
 runs=${RUNS:-21}
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d)"
+echo "Load: $(uptime | sed 's/.*load average: //')"
 echo
 QT_QPA_PLATFORM=offscreen "$build/bench/kulissenhof_bench" 2> >(grep -v -E 'propagateSizeHints|XDG_RUNTIME_DIR' >&2)
 echo
@@ -33,14 +37,22 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" bash -ec '
 median() { # FILE COLUMN
     sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-map_program=$(median "$work/program" 1) map_bare=$(median "$work/bare" 1)
-rss_program=$(median "$work/program" 2) rss_bare=$(median "$work/bare" 2)
+row() { # WHAT UNIT COLUMN: medians, their ratio, min and max of the ratios of the pairs
+    local ma mb
+    ma=$(median "$work/program" "$3") mb=$(median "$work/bare" "$3")
+    paste -d' ' "$work/program" "$work/bare" | awk -v c="$3" -v n="$(head -1 "$work/program" | wc -w)" \
+        -v what="$1" -v unit="$2" -v ma="$ma" -v mb="$mb" '
+        { r = $c / $(c + n); if (NR == 1 || r < lo) lo = r; if (NR == 1 || r > hi) hi = r }
+        END { f = unit == "kB" ? "%10.0f" : "%10.1f"
+              printf "%-44s " f " %s " f " %s   ratio %.3f  (pairs %.2f to %.2f)\n", what, ma, unit, mb, unit, ma / mb, lo, hi }'
+}
 printf '%-44s %10s    %10s\n' "whole process, median of $runs" "Kulissenhof" "bare Qt"
-printf '%-44s %10.1f ms %10.1f ms   ratio %.3f\n' "start to mapped window" "$map_program" "$map_bare" \
-    "$(echo "$map_program / $map_bare" | bc -l)"
-printf '%-44s %10d kB %10d kB   ratio %.3f\n' "peak memory" "$rss_program" "$rss_bare" \
-    "$(echo "$rss_program / $rss_bare" | bc -l)"
-if grep -q -v ' 0$' "$work/program"; then
+row "start to mapped window" ms 1
+row "private memory at idle" kB 3
+row "close request to end of process" ms 4
+row "peak memory" kB 2
+echo "Load: $(uptime | sed 's/.*load average: //')"
+if grep -q -v ' 0$' "$work/program" "$work/bare"; then
     echo "Kulissenhof did not always end with exit code 0" >&2
     exit 1
 fi

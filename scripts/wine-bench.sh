@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares two Windows programs under the private Wine of DIR: time from start
-# to the first mapped window and peak memory, medians of interleaved runs, each
-# run ended by a close request as a window manager sends it (bench/startwatch).
+# to the first mapped window, private memory at idle, time from a close request
+# as a window manager sends it to the end of the process, and peak memory;
+# medians of interleaved runs with the spread of the pair ratios (bench/startwatch).
 # Sets the Wine up and takes it down again unless DIR already has one running.
 #
 #   wine-bench.sh DIR A.exe B.exe     RUNS=21 by default; STARTWATCH=path of a built startwatch
@@ -42,13 +43,20 @@ done
 median() { # FILE COLUMN
     sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-map_a=$(median "$work/a" 1) map_b=$(median "$work/b" 1)
-rss_a=$(median "$work/a" 2) rss_b=$(median "$work/b" 2)
+row() { # WHAT UNIT COLUMN: medians, their ratio, min and max of the ratios of the pairs
+    local ma mb
+    ma=$(median "$work/a" "$3") mb=$(median "$work/b" "$3")
+    paste -d' ' "$work/a" "$work/b" | awk -v c="$3" -v n="$(head -1 "$work/a" | wc -w)" \
+        -v what="$1" -v unit="$2" -v ma="$ma" -v mb="$mb" '
+        { r = $c / $(c + n); if (NR == 1 || r < lo) lo = r; if (NR == 1 || r > hi) hi = r }
+        END { f = unit == "kB" ? "%11.0f" : "%11.1f"
+              printf "%-34s " f " %s " f " %s   ratio %.3f  (pairs %.2f to %.2f)\n", what, ma, unit, mb, unit, ma / mb, lo, hi }'
+}
 printf '%-34s %14s %14s\n' "under Wine, median of $runs" "$(basename "$a")" "$(basename "$b")"
-printf '%-34s %11.1f ms %11.1f ms   ratio %.3f\n' "start to mapped window" "$map_a" "$map_b" \
-    "$(echo "$map_a / $map_b" | bc -l)"
-printf '%-34s %11d kB %11d kB   ratio %.3f\n' "peak memory" "$rss_a" "$rss_b" \
-    "$(echo "$rss_a / $rss_b" | bc -l)"
+row "start to mapped window" ms 1
+row "private memory at idle" kB 3
+row "close request to end of process" ms 4
+row "peak memory" kB 2
 if grep -q -v ' 0$' "$work/a" "$work/b"; then
     echo "a program did not always end with exit code 0" >&2
     exit 1

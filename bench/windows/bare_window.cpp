@@ -2,11 +2,92 @@
 // same 24 standard controls at the same places in Tahoma 8, and for the seat
 // grid a window that paints the same 11 x 19 cells. The same resources
 // (icon, manifest), so that start-up comparisons weigh only the program.
+// Its buttons do the commands' visible work with the plain calls: read the
+// fields, show the same box with MessageBoxW, set the takings label.
 #include <windows.h>
+
+#include <cwchar>
+#include <string>
 
 namespace {
 
 HFONT tahoma;
+HWND form, takings;
+HWND fields[7]; // row, seat, name of the sale; row, seat of the cancellation; of the owner query
+WNDPROC groupDefault;
+int sold;
+
+enum Command { Sale = 101, Cancellation, Owner, Takings, Question };
+
+int number(HWND field)
+{
+    wchar_t text[32];
+    GetWindowTextW(field, text, 32);
+    return int(std::wcstol(text, nullptr, 10));
+}
+
+bool seatExists(int row, int seat)
+{
+    if (row < 1 || row > 18) {
+        MessageBoxW(form, L"Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.", L"Kulissenhof", MB_OK);
+        return false;
+    }
+    if (seat < 1 || seat > 10) {
+        MessageBoxW(form, L"Diesen Platz gibt es nicht. Gültig sind die Plätze 1 bis 10.", L"Kulissenhof", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void command(int id)
+{
+    switch (id) {
+    case Sale:
+        if (seatExists(number(fields[0]), number(fields[1]))) {
+            MessageBoxW(form, L"Karte eingebucht. Dies kostet 30 EUR.", L"Kulissenhof", MB_OK);
+            sold += 30;
+        }
+        break;
+    case Cancellation:
+        if (seatExists(number(fields[3]), number(fields[4]))) {
+            MessageBoxW(form, L"Karte storniert. 30EUR werden zurückgegeben.", L"Kulissenhof", MB_OK);
+            sold -= 30;
+        }
+        break;
+    case Owner:
+        if (seatExists(number(fields[5]), number(fields[6]))) {
+            wchar_t name[256];
+            GetWindowTextW(fields[2], name, 256);
+            MessageBoxW(form, (std::wstring(L"Dieser Platz gehört ") + name).c_str(), L"Kulissenhof", MB_OK);
+        }
+        break;
+    case Takings: {
+        const std::wstring text = L"Gesamteinnahmen: " + std::to_wstring(sold) + L" EUR";
+        // The label grows with its text, as the program's does.
+        HDC dc = GetDC(takings);
+        HGDIOBJ old = SelectObject(dc, tahoma);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(takings, dc);
+        SetWindowTextW(takings, text.c_str());
+        SetWindowPos(takings, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        break;
+    }
+    case Question:
+        if (MessageBoxW(nullptr, L"Achtung! Dadurch werden alle Daten zurückgesetzt! OK?", L"Frage", MB_YESNO) == IDYES)
+            sold = 0;
+        break;
+    }
+}
+
+// A group box hands its buttons' clicks to the window.
+LRESULT CALLBACK groupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        return SendMessageW(form, message, wParam, lParam);
+    return CallWindowProcW(groupDefault, window, message, wParam, lParam);
+}
 
 LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -30,6 +111,10 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam) {
+        command(LOWORD(wParam));
+        return 0;
+    }
     if (message == WM_CLOSE) {
         DestroyWindow(window);
         return 0;
@@ -42,17 +127,20 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND place(HWND parent, const wchar_t *className, const wchar_t *text, DWORD style, DWORD exStyle, int x, int y,
-           int w, int h)
+           int w, int h, int id = 0)
 {
     HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+                                   reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(tahoma), FALSE);
     return control;
 }
 
 HWND group(HWND parent, const wchar_t *title, int x, int y, int w, int h)
 {
-    return place(parent, L"BUTTON", title, BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, x, y, w, h);
+    HWND box = place(parent, L"BUTTON", title, BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, x, y, w, h);
+    groupDefault = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupProcedure)));
+    return box;
 }
 HWND label(HWND parent, const wchar_t *text, int x, int y, int w, int h)
 {
@@ -62,9 +150,9 @@ HWND edit(HWND parent, int x, int y, int w, int h)
 {
     return place(parent, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, x, y, w, h);
 }
-HWND button(HWND parent, const wchar_t *text, int x, int y, int w, int h)
+HWND button(HWND parent, const wchar_t *text, int x, int y, int w, int h, Command id)
 {
-    return place(parent, L"BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, 0, x, y, w, h);
+    return place(parent, L"BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, 0, x, y, w, h, id);
 }
 
 } // namespace
@@ -90,7 +178,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
 
     RECT frame{0, 0, 413, 485};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND form = CreateWindowExW(WS_EX_CONTROLPARENT, L"BareForm", L"Kulissenhof", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    form = CreateWindowExW(WS_EX_CONTROLPARENT, L"BareForm", L"Kulissenhof", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                 nullptr, nullptr, instance, nullptr);
 
@@ -98,32 +186,32 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
     place(plaetze, L"BareGrid", L"", WS_TABSTOP, WS_EX_CLIENTEDGE, 3, 16, 235, 406);
 
     HWND verkauf = group(form, L"Kartenverkauf", 260, 39, 145, 153);
-    button(verkauf, L"Platz verkaufen", 16, 115, 113, 25);
+    button(verkauf, L"Platz verkaufen", 16, 115, 113, 25, Sale);
     label(verkauf, L"Reihe:", 16, 17, 31, 13);
-    edit(verkauf, 61, 15, 44, 21);
+    fields[0] = edit(verkauf, 61, 15, 44, 21);
     label(verkauf, L"Platz:", 16, 42, 27, 13);
-    edit(verkauf, 61, 40, 44, 21);
+    fields[1] = edit(verkauf, 61, 40, 44, 21);
     label(verkauf, L"Name:", 16, 72, 31, 13);
-    edit(verkauf, 16, 88, 121, 21);
+    fields[2] = edit(verkauf, 16, 88, 121, 21);
 
-    button(form, L"neue Vorstellung", 260, 8, 145, 25);
-    button(form, L"Gesamteinnahmen anzeigen", 260, 427, 145, 25);
+    button(form, L"neue Vorstellung", 260, 8, 145, 25, Question);
+    button(form, L"Gesamteinnahmen anzeigen", 260, 427, 145, 25, Takings);
 
     HWND besitzer = group(form, L"Besitzername anzeigen", 260, 309, 145, 105);
-    button(besitzer, L"Besitzer anzeigen", 16, 67, 113, 25);
+    button(besitzer, L"Besitzer anzeigen", 16, 67, 113, 25, Owner);
     label(besitzer, L"Reihe:", 16, 17, 31, 13);
-    edit(besitzer, 61, 15, 44, 21);
+    fields[5] = edit(besitzer, 61, 15, 44, 21);
     label(besitzer, L"Platz:", 16, 42, 27, 13);
-    edit(besitzer, 61, 40, 44, 21);
+    fields[6] = edit(besitzer, 61, 40, 44, 21);
 
     HWND stornieren = group(form, L"Stornieren", 260, 198, 145, 105);
-    button(stornieren, L"Platz stornieren", 16, 67, 113, 25);
+    button(stornieren, L"Platz stornieren", 16, 67, 113, 25, Cancellation);
     label(stornieren, L"Reihe:", 16, 17, 31, 13);
-    edit(stornieren, 61, 15, 44, 21);
+    fields[3] = edit(stornieren, 61, 15, 44, 21);
     label(stornieren, L"Platz:", 16, 42, 27, 13);
-    edit(stornieren, 61, 40, 44, 21);
+    fields[4] = edit(stornieren, 61, 40, 44, 21);
 
-    label(form, L"", 260, 458, 3, 13);
+    takings = label(form, L"", 260, 458, 3, 13);
 
     ShowWindow(form, show);
     UpdateWindow(form);
