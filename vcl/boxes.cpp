@@ -51,6 +51,16 @@ int ShowBox(TBoxKind kind, TBoxOwner ownership, void *owner, const UnicodeString
     return native->Run(shown.Shown, shown.Whole ? UnicodeString() : text);
 }
 
+void ShowMessage(const UnicodeString &text)
+{
+    ShowBox(TBoxKind::Info, TBoxOwner::Program, NativeMainWindow(), NativeApplicationTitle(), text);
+}
+
+void ShowErrorBox(const UnicodeString &text)
+{
+    ShowBox(TBoxKind::Error, TBoxOwner::Program, NativeMainWindow(), NativeApplicationTitle(), text);
+}
+
 void EndOpenBoxes()
 {
     for (TOpenBox *open : std::vector<TOpenBox *>(openBoxes))

@@ -13,6 +13,12 @@
 int ShowBox(TBoxKind kind, TBoxOwner ownership, void *owner, const UnicodeString &caption,
             const UnicodeString &text);
 
+// An information box: no icon, OK, the application title; modal to the main form.
+void ShowMessage(const UnicodeString &text);
+
+// The error box of TApplication::ShowException.
+void ShowErrorBox(const UnicodeString &text);
+
 // Ends every open box, as if each were closed; their callers get 0. For
 // Terminate: boxes without an owner would keep their own loops running.
 void EndOpenBoxes();

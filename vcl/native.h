@@ -97,6 +97,11 @@ public:
     virtual void End() = 0;
 };
 
+// Where the program's boxes belong: the main form's native window (null
+// while there is none) and the application's title (empty likewise).
+void *NativeMainWindow();
+UnicodeString NativeApplicationTitle();
+
 // The platform's box of kind, owned by owner (the platform's window; null for
 // none) in the way given, with its caption.
 std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,

@@ -65,3 +65,16 @@ std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, 
     box.FitsUpTo = testBoxFitsUpTo;
     return std::make_unique<TTestBoxPart>(&box);
 }
+
+int testMainWindow = 0;
+UnicodeString testApplicationTitle = "Kasse";
+
+void *NativeMainWindow()
+{
+    return &testMainWindow;
+}
+
+UnicodeString NativeApplicationTitle()
+{
+    return testApplicationTitle;
+}

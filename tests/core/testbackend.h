@@ -64,3 +64,6 @@ struct TTestBox : TNativeBox
 extern std::vector<std::unique_ptr<TTestBox>> testBoxes;
 extern std::function<void(TTestBox &)> testBoxOpen;
 extern std::size_t testBoxFitsUpTo;
+// The main form's window and the application's title that the program's boxes get.
+extern int testMainWindow;
+extern UnicodeString testApplicationTitle;

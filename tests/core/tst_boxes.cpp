@@ -59,6 +59,25 @@ TEST_CASE("a box is shown as asked and holds up the commands unless it has no ow
     }
 }
 
+TEST_CASE("the program's boxes belong to the main form and bear the application's title")
+{
+    struct Row
+    {
+        void (*show)(const UnicodeString &);
+        TBoxKind kind;
+    };
+    for (const Row &row : {Row{ShowMessage, TBoxKind::Info}, Row{ShowErrorBox, TBoxKind::Error}}) {
+        const Boxes boxes;
+        row.show("Der Platz wurde bereits verkauft.");
+        REQUIRE(testBoxes.size() == 1);
+        CHECK(testBoxes[0]->Kind == row.kind);
+        CHECK(testBoxes[0]->Ownership == TBoxOwner::Program);
+        CHECK(testBoxes[0]->Owner == &testMainWindow);
+        CHECK(testBoxes[0]->Caption == testApplicationTitle);
+        CHECK(testBoxes[0]->ModalWhileOpen);
+    }
+}
+
 TEST_CASE("a box without an owner is asked once at a time")
 {
     struct Row

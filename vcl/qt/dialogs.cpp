@@ -107,16 +107,6 @@ void labelButtons(QMessageBox &box)
     }
 }
 
-QWidget *mainForm()
-{
-    return Application ? Application->MainForm() : nullptr;
-}
-
-UnicodeString applicationTitle()
-{
-    return Application ? Application->Title() : UnicodeString();
-}
-
 // Names and field texts reach boxes: never read them as markup.
 class TQtBox final : public TNativeBox
 {
@@ -213,14 +203,14 @@ std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, 
     return std::make_unique<TQtBox>(kind, ownership, static_cast<QWidget *>(owner), caption);
 }
 
-void ShowMessage(const UnicodeString &text)
+void *NativeMainWindow()
 {
-    ShowBox(TBoxKind::Info, TBoxOwner::Program, mainForm(), applicationTitle(), text);
+    return Application ? Application->MainForm() : nullptr;
 }
 
-void ShowErrorBox(const UnicodeString &text)
+UnicodeString NativeApplicationTitle()
 {
-    ShowBox(TBoxKind::Error, TBoxOwner::Program, mainForm(), applicationTitle(), text);
+    return Application ? Application->Title() : UnicodeString();
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)

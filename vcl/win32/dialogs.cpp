@@ -311,16 +311,6 @@ private:
     HHOOK hook;
 };
 
-HWND mainFormWindow()
-{
-    return Application && Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
-}
-
-UnicodeString applicationTitle()
-{
-    return Application ? Application->Title() : UnicodeString();
-}
-
 // The open box comes to the front; its focus stays on the button it was on.
 void bringToFront(HWND box)
 {
@@ -412,14 +402,14 @@ std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner, void *owne
     return std::make_unique<TWinBox>(kind, static_cast<HWND>(owner), caption);
 }
 
-void ShowMessage(const UnicodeString &text)
+void *NativeMainWindow()
 {
-    ShowBox(TBoxKind::Info, TBoxOwner::Program, mainFormWindow(), applicationTitle(), text);
+    return Application && Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
 }
 
-void ShowErrorBox(const UnicodeString &text)
+UnicodeString NativeApplicationTitle()
 {
-    ShowBox(TBoxKind::Error, TBoxOwner::Program, mainFormWindow(), applicationTitle(), text);
+    return Application ? Application->Title() : UnicodeString();
 }
 
 int VclMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
