@@ -8,6 +8,7 @@
 
 #include "vcl/formlayout.h"
 #include "vcl/sysutils.h"
+#include "vcl/textrules.h"
 
 #include <memory>
 
@@ -62,3 +63,46 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
 // The application object's part in a command: whether there is one, and its error box.
 bool ApplicationRuns();
 void ShowApplicationException(const Exception &exception);
+
+// The native part of a message box.
+enum class TBoxKind
+{
+    Info,     // no icon, OK
+    Error,    // the error icon, OK
+    Question, // no icon, Yes and No; Escape answers No
+};
+
+enum class TBoxOwner
+{
+    Program, // modal to every window of the program
+    Window,      // modal to its owner
+    None,        // blocks no window: the program keeps taking input while it is open
+};
+
+class TNativeBox
+{
+public:
+    virtual ~TNativeBox() = default;
+
+    // Where the platform's box breaks its lines.
+    virtual const TBoxLines &Lines() const = 0;
+    // Whether the box would lie within its screen's work area with this text.
+    virtual bool Fits(const UnicodeString &text) = 0;
+    // Shows text, with details (the whole of a shortened text; empty: none),
+    // and waits for the answer: IDOK, IDYES or IDNO, 0 when it was ended.
+    virtual int Run(const UnicodeString &text, const UnicodeString &details) = 0;
+    // Brings the open box to the front with the focus; false when it is gone.
+    virtual bool BringToFront() = 0;
+    // Ends the open box as if it were closed: Run returns 0.
+    virtual void End() = 0;
+};
+
+// Where the program's boxes belong: the main form's native window (null
+// while there is none) and the application's title (empty likewise).
+void *NativeMainWindow();
+UnicodeString NativeApplicationTitle();
+
+// The platform's box of kind, owned by owner (the platform's window; null for
+// none) in the way given, with its caption.
+std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,
+                                            const UnicodeString &caption);

@@ -1,5 +1,7 @@
 #include "testbackend.h"
 
+#include "vcl/modal.h"
+
 bool testApplicationRuns = true;
 std::vector<UnicodeString> testErrorBoxes;
 
@@ -19,4 +21,60 @@ bool ApplicationRuns()
 void ShowApplicationException(const Exception &exception)
 {
     testErrorBoxes.push_back(exception.Message);
+}
+
+std::vector<std::unique_ptr<TTestBox>> testBoxes;
+std::function<void(TTestBox &)> testBoxOpen;
+std::size_t testBoxFitsUpTo = 1000000;
+
+namespace {
+
+// The box goes, its record stays for the test to read.
+struct TTestBoxPart : TNativeBox
+{
+    TTestBox *box;
+    explicit TTestBoxPart(TTestBox *recorded) : box(recorded) {}
+    const TBoxLines &Lines() const override { return box->Lines(); }
+    bool Fits(const UnicodeString &text) override { return box->Fits(text); }
+    int Run(const UnicodeString &text, const UnicodeString &details) override { return box->Run(text, details); }
+    bool BringToFront() override { return box->BringToFront(); }
+    void End() override { box->End(); }
+};
+
+} // namespace
+
+int TTestBox::Run(const UnicodeString &text, const UnicodeString &details)
+{
+    Shown = text;
+    Details = details;
+    ModalWhileOpen = ModalBoxOpen();
+    // A copy: what the user does may change what the next box sees.
+    if (const auto user = testBoxOpen)
+        user(*this);
+    return Ended ? 0 : Answer;
+}
+
+std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,
+                                            const UnicodeString &caption)
+{
+    auto &box = *testBoxes.emplace_back(std::make_unique<TTestBox>());
+    box.Kind = kind;
+    box.Ownership = ownership;
+    box.Owner = owner;
+    box.Caption = caption;
+    box.FitsUpTo = testBoxFitsUpTo;
+    return std::make_unique<TTestBoxPart>(&box);
+}
+
+int testMainWindow = 0;
+UnicodeString testApplicationTitle = "Kasse";
+
+void *NativeMainWindow()
+{
+    return &testMainWindow;
+}
+
+UnicodeString NativeApplicationTitle()
+{
+    return testApplicationTitle;
 }

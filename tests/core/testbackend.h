@@ -2,8 +2,11 @@
 // their control told them, so that the portable rules can be tried alone.
 #pragma once
 
+#include "vcl/boxes.h"
 #include "vcl/stdctrls.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 struct TTestNative : TNativeControl
@@ -32,3 +35,35 @@ inline TTestNative &NativeOf(const TControl &control)
 // Whether an application object is there, and the messages its error box showed.
 extern bool testApplicationRuns;
 extern std::vector<UnicodeString> testErrorBoxes;
+
+// A box that only records what it was told; Run calls OnRun, as the user
+// would act while it is open, and answers Answer.
+struct TTestBox : TNativeBox
+{
+    const TBoxLines &Lines() const override { return UnicodeBoxLines; }
+    bool Fits(const UnicodeString &text) override { return text.Length() <= FitsUpTo; }
+    int Run(const UnicodeString &text, const UnicodeString &details) override;
+    bool BringToFront() override
+    {
+        ++Fronted;
+        return true;
+    }
+    void End() override { Ended = true; }
+
+    TBoxKind Kind{};
+    TBoxOwner Ownership{};
+    void *Owner = nullptr;
+    UnicodeString Caption, Shown, Details;
+    bool ModalWhileOpen = false, Ended = false;
+    int Fronted = 0;
+    std::size_t FitsUpTo = 1000000;
+    int Answer = 1;
+};
+
+// The boxes made, in order, and what each does while open; they live on after closing.
+extern std::vector<std::unique_ptr<TTestBox>> testBoxes;
+extern std::function<void(TTestBox &)> testBoxOpen;
+extern std::size_t testBoxFitsUpTo;
+// The main form's window and the application's title that the program's boxes get.
+extern int testMainWindow;
+extern UnicodeString testApplicationTitle;

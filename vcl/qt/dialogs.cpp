@@ -1,5 +1,5 @@
 #include "vcl/qt/dialogs.h"
-#include "vcl/modal.h"
+#include "vcl/boxes.h"
 #include "vcl/qt/forms.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
@@ -11,11 +11,10 @@
 #include <QLayout>
 #include <QScreen>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -108,119 +107,115 @@ void labelButtons(QMessageBox &box)
     }
 }
 
-// Names and field texts reach boxes: never read them as markup. A text the
-// box cannot show whole at once is shown shortened, and whole in the box's
-// details, where it can be read and copied.
-void prepare(QMessageBox &box, const UnicodeString &title, const UnicodeString &text)
+// Names and field texts reach boxes: never read them as markup.
+class TQtBox final : public TNativeBox
 {
-    box.setWindowTitle(ToQString(title));
-    box.setTextFormat(Qt::PlainText);
+public:
+    TQtBox(TBoxKind kind, TBoxOwner how, QWidget *owner, const UnicodeString &caption)
+        : ownership(how), yesNo(kind == TBoxKind::Question),
+          box(kind == TBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, QString(), QString(),
+              yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner)
+    {
+        box.setWindowTitle(ToQString(caption));
+        box.setTextFormat(Qt::PlainText);
+        label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        work = workArea(box);
+    }
+
+    const TBoxLines &Lines() const override { return UnicodeBoxLines; }
+
     // Fonts differ in how wide they draw what the rule counts (some give every
     // combining mark a width of its own): measured, and broken more often
     // until the longest line fits the screen beside the icon.
-    // The box may then grow as wide as the work area; a text taller than
-    // that even so is shortened.
-    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    const QRect work = workArea(box);
-    const int room = work.width() - 160;
-    const TBoxText shown = FitBoxText(text, UnicodeBoxLines, [&](const UnicodeString &candidate) {
-        box.setText(ToQString(candidate));
+    // The box may then grow as wide as the work area.
+    bool Fits(const UnicodeString &text) override
+    {
+        box.setText(ToQString(text));
         if (!label)
             return true;
         label->setWordWrap(true);
-        return label->minimumSizeHint().width() <= room
+        return label->minimumSizeHint().width() <= work.width() - 160
                && heightAt(box, work.width() - frameAllowance) <= work.height() - frameAllowance;
-    });
-    if (!shown.Whole)
-        box.setDetailedText(ToQString(text));
-    labelButtons(box);
+    }
+
+    int Run(const UnicodeString &text, const UnicodeString &details) override
+    {
+        if (const QString shown = ToQString(text); box.text() != shown)
+            box.setText(shown);
+        if (!details.IsEmpty())
+            box.setDetailedText(ToQString(details));
+        labelButtons(box);
+        if (yesNo)
+            box.setEscapeButton(QMessageBox::No);
+
+        if (ownership != TBoxOwner::None) {
+            box.setWindowModality(ownership == TBoxOwner::Program ? Qt::ApplicationModal : Qt::WindowModal);
+            box.exec();
+        } else {
+            // A loop of our own instead of exec(), which would block every window.
+            box.setWindowModality(Qt::NonModal);
+            // A window of its own, not a dialog: X11 would register an ownerless dialog as
+            // transient for the program's hidden leader window, and the window manager would
+            // then keep it above the main window and hand it the focus when a box closes.
+            box.setWindowFlags((box.windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+            QEventLoop loop;
+            QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+            box.show();
+            loop.exec(QEventLoop::DialogExec);
+        }
+
+        if (ended)
+            return 0;
+        if (!yesNo)
+            return IDOK;
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
+    }
+
+    bool BringToFront() override
+    {
+        box.raise();
+        box.activateWindow();
+        if (QAbstractButton *focus = box.defaultButton() ? box.defaultButton() : box.buttons().value(0))
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+        return true;
+    }
+
+    void End() override
+    {
+        ended = true;
+        box.done(0);
+    }
+
+private:
+    TBoxOwner ownership;
+    bool yesNo;
+    bool ended = false;
+    TBox box;
+    QLabel *label = nullptr;
+    QRect work;
+};
+
+} // namespace
+
+std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,
+                                            const UnicodeString &caption)
+{
+    return std::make_unique<TQtBox>(kind, ownership, static_cast<QWidget *>(owner), caption);
 }
 
-QWidget *mainForm()
+void *NativeMainWindow()
 {
     return Application ? Application->MainForm() : nullptr;
 }
 
-UnicodeString applicationTitle()
+UnicodeString NativeApplicationTitle()
 {
     return Application ? Application->Title() : UnicodeString();
 }
 
-void showModal(QMessageBox::Icon icon, const UnicodeString &text)
-{
-    TBox box(icon, QString(), QString(), QMessageBox::Ok, mainForm());
-    prepare(box, applicationTitle(), text);
-    box.setWindowModality(Qt::ApplicationModal);
-    const TModalBoxOpen modal;
-    box.exec();
-}
-
-// The ownerless boxes open now, each waiting in its own loop.
-std::vector<QPointer<QMessageBox>> openQuestions;
-
-QMessageBox *openQuestion(const QString &title, const QString &text)
-{
-    for (const QPointer<QMessageBox> &box : openQuestions) {
-        if (box && box->windowTitle() == title && box->property("vcl.boxText").toString() == text)
-            return box;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void ShowMessage(const UnicodeString &text)
-{
-    showModal(QMessageBox::NoIcon, text);
-}
-
-void ShowErrorBox(const UnicodeString &text)
-{
-    showModal(QMessageBox::Critical, text);
-}
-
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    const UnicodeString boxText(text ? text : "");
-    const UnicodeString boxCaption(caption ? caption : "");
-    if (!owner) {
-        if (QMessageBox *open = openQuestion(ToQString(boxCaption), ToQString(boxText))) {
-            open->raise();
-            open->activateWindow();
-            if (QAbstractButton *focus = open->defaultButton() ? open->defaultButton() : open->buttons().value(0))
-                focus->setFocus(Qt::ActiveWindowFocusReason);
-            return 0;
-        }
-    }
-
-    const bool yesNo = (type & 0xF) == MB_YESNO;
-    TBox box(QMessageBox::NoIcon, QString(), QString(),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
-    prepare(box, boxCaption, boxText);
-    if (yesNo)
-        box.setEscapeButton(QMessageBox::No);
-
-    if (owner) {
-        box.setWindowModality(Qt::WindowModal);
-        const TModalBoxOpen modal;
-        box.exec();
-    } else {
-        // A loop of our own instead of exec(), which would block every window.
-        box.setWindowModality(Qt::NonModal);
-        // A window of its own, not a dialog: X11 would register an ownerless dialog as
-        // transient for the program's hidden leader window, and the window manager would
-        // then keep it above the main window and hand it the focus when a box closes.
-        box.setWindowFlags((box.windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
-        box.setProperty("vcl.boxText", ToQString(boxText));
-        openQuestions.emplace_back(&box);
-        QEventLoop loop;
-        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-        box.show();
-        loop.exec(QEventLoop::DialogExec);
-        std::erase_if(openQuestions, [&box](const QPointer<QMessageBox> &open) { return !open || open == &box; });
-    }
-
-    if (!yesNo)
-        return IDOK;
-    return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
+    return ShowBox((type & 0xF) == MB_YESNO ? TBoxKind::Question : TBoxKind::Info,
+                   owner ? TBoxOwner::Window : TBoxOwner::None, owner, UnicodeString(caption ? caption : ""),
+                   UnicodeString(text ? text : ""));
 }

@@ -1,7 +1,7 @@
 // Message boxes. Every box the program shows is made here, as plain text.
 #pragma once
 
-#include "vcl/sysutils.h"
+#include "vcl/boxes.h"
 
 class QWidget;
 
@@ -15,14 +15,9 @@ constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// An information box: no icon, OK, the application title; modal to the main form.
-void ShowMessage(const UnicodeString &text);
-
 // A box with 8-bit (UTF-8) texts. Without an owner it blocks no window: the
 // main form keeps taking input while it is open. Such a question is asked
 // once at a time: asked again while it is open, the open box comes to the
 // front and the call returns 0 at once, as for a box that could not be shown.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// The error box of TApplication::ShowException.
-void ShowErrorBox(const UnicodeString &text);

@@ -1,6 +1,6 @@
 #include "vcl/win32/winapi.h"
 
-#include "vcl/modal.h"
+#include "vcl/boxes.h"
 #include "vcl/textrules.h"
 #include "vcl/win32/boxes.h"
 #include "vcl/win32/callbacks.h"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -121,14 +120,11 @@ struct OpenBox
 {
     UnicodeString text; // whole, as asked
     UnicodeString caption;
-    bool question = false; // asked with MessageBoxA and no owner
-    bool whole = true;     // shown whole, no details
+    bool whole = true; // shown whole, no details
     HWND box = nullptr;
     std::unique_ptr<TBoxDetails> details;
 };
 
-// Innermost last: boxes open from inside another box's loop come after it.
-std::vector<OpenBox *> openBoxes;
 // The box MessageBoxIndirectW is about to make.
 OpenBox *pending = nullptr;
 
@@ -315,60 +311,6 @@ private:
     HHOOK hook;
 };
 
-int showBox(HWND owner, const UnicodeString &caption, const UnicodeString &text, UINT type, bool question)
-{
-    // Measured in the box's font and asked again with more breaks until it
-    // fits; the box breaks at blanks and line ends only.
-    HMONITOR monitor = MonitorFromWindow(owner ? owner : GetActiveWindow(), MONITOR_DEFAULTTOPRIMARY);
-    const TBoxText shown =
-        FitBoxText(text, BlankBoxLines, [monitor](const UnicodeString &candidate) { return boxFits(monitor, candidate); });
-    OpenBox open;
-    open.text = text;
-    open.caption = caption;
-    open.question = question;
-    MSGBOXPARAMSW params{};
-    params.cbSize = sizeof params;
-    params.hwndOwner = owner;
-    params.hInstance = GetModuleHandleW(nullptr);
-    params.lpszText = Wide(shown.Shown);
-    params.lpszCaption = Wide(caption);
-    params.dwStyle = type;
-    params.dwLanguageId = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
-    // The box's help button, captioned "Details", shows the whole text.
-    open.whole = shown.Whole;
-    if (!shown.Whole)
-        params.dwStyle |= MB_HELP;
-
-    struct Registration
-    {
-        OpenBox *open;
-        explicit Registration(OpenBox *box) : open(box) { openBoxes.push_back(box); }
-        ~Registration()
-        {
-            std::erase(openBoxes, open);
-            if (pending == open)
-                pending = nullptr;
-        }
-    } registration(&open);
-    const BoxHook hook;
-    // The question blocks nothing; every other box holds up the commands.
-    std::optional<TModalBoxOpen> modal;
-    if (!question)
-        modal.emplace();
-    pending = &open;
-    return MessageBoxIndirectW(&params);
-}
-
-HWND mainFormWindow()
-{
-    return Application && Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
-}
-
-UnicodeString applicationTitle()
-{
-    return Application ? Application->Title() : UnicodeString();
-}
-
 // The open box comes to the front; its focus stays on the button it was on.
 void bringToFront(HWND box)
 {
@@ -382,40 +324,97 @@ void bringToFront(HWND box)
     }
 }
 
-} // namespace
-
-void EndOpenBoxes()
+// The box shows its text through MessageBoxW, with a German caption on
+// each button.
+class TWinBox final : public TNativeBox
 {
-    for (OpenBox *open : std::vector<OpenBox *>(openBoxes)) {
-        if (open->box && IsWindow(open->box)) {
-            EndDialog(open->box, 0);
-            PostMessageW(open->box, WM_NULL, 0, 0);
+public:
+    TWinBox(TBoxKind kind, HWND ownerWindow, const UnicodeString &caption)
+        : owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
+                             : kind == TBoxKind::Error  ? MB_OK | MB_ICONERROR
+                                                        : MB_OK),
+          monitor(MonitorFromWindow(ownerWindow ? ownerWindow : GetActiveWindow(), MONITOR_DEFAULTTOPRIMARY))
+    {
+        open.caption = caption;
+    }
+
+    // Measured in the box's font; the box breaks at blanks and line ends only.
+    const TBoxLines &Lines() const override { return BlankBoxLines; }
+    bool Fits(const UnicodeString &text) override { return boxFits(monitor, text); }
+
+    int Run(const UnicodeString &text, const UnicodeString &details) override
+    {
+        open.whole = details.IsEmpty();
+        open.text = open.whole ? text : details;
+        MSGBOXPARAMSW params{};
+        params.cbSize = sizeof params;
+        params.hwndOwner = owner;
+        params.hInstance = GetModuleHandleW(nullptr);
+        params.lpszText = Wide(text);
+        params.lpszCaption = Wide(open.caption);
+        params.dwStyle = type;
+        params.dwLanguageId = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+        // The box's help button, captioned "Details", shows the whole text.
+        if (!open.whole)
+            params.dwStyle |= MB_HELP;
+
+        struct Pending
+        {
+            OpenBox *box;
+            ~Pending()
+            {
+                if (pending == box)
+                    pending = nullptr;
+            }
+        } clear{&open};
+        const BoxHook hook;
+        pending = &open;
+        return MessageBoxIndirectW(&params);
+    }
+
+    bool BringToFront() override
+    {
+        if (!open.box || !IsWindow(open.box))
+            return false;
+        bringToFront(open.box);
+        return true;
+    }
+
+    void End() override
+    {
+        if (open.box && IsWindow(open.box)) {
+            EndDialog(open.box, 0);
+            PostMessageW(open.box, WM_NULL, 0, 0);
         }
     }
+
+private:
+    HWND owner;
+    UINT type;
+    HMONITOR monitor;
+    OpenBox open;
+};
+
+} // namespace
+
+std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner, void *owner, const UnicodeString &caption)
+{
+    return std::make_unique<TWinBox>(kind, static_cast<HWND>(owner), caption);
 }
 
-void ShowMessage(const UnicodeString &text)
+void *NativeMainWindow()
 {
-    showBox(mainFormWindow(), applicationTitle(), text, MB_OK, false);
+    return Application && Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
 }
 
-void ShowErrorBox(const UnicodeString &text)
+UnicodeString NativeApplicationTitle()
 {
-    showBox(mainFormWindow(), applicationTitle(), text, MB_OK | MB_ICONERROR, false);
+    return Application ? Application->Title() : UnicodeString();
 }
 
 int VclMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    const UnicodeString boxText(text ? text : "");
-    const UnicodeString boxCaption(caption ? caption : "");
-    if (!owner) {
-        for (const OpenBox *open : openBoxes) {
-            if (open->question && open->box && IsWindow(open->box) && open->text == boxText
-                && open->caption == boxCaption) {
-                bringToFront(open->box);
-                return 0;
-            }
-        }
-    }
-    return showBox(owner, boxCaption, boxText, type, !owner);
+    return ShowBox((type & 0xF) == MB_YESNO ? TBoxKind::Question : TBoxKind::Info,
+                   owner ? TBoxOwner::Window : TBoxOwner::None, owner, UnicodeString(caption ? caption : ""),
+                   UnicodeString(text ? text : ""));
 }

@@ -3,7 +3,7 @@
 // whole is shown shortened, with a "Details" button that shows it whole.
 #pragma once
 
-#include "vcl/sysutils.h"
+#include "vcl/boxes.h"
 #include "vcl/win32/wintypes.h"
 
 #ifndef _WINUSER_
@@ -14,12 +14,6 @@ constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 #endif
-
-// An information box: no icon, OK, the application title; modal to the main form.
-void ShowMessage(const UnicodeString &text);
-
-// The error box of TApplication::ShowException.
-void ShowErrorBox(const UnicodeString &text);
 
 // A box with 8-bit texts, which are UTF-8 in this program: Windows' own
 // MessageBoxA would read them in the ANSI code page and garble every umlaut,

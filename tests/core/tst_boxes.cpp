@@ -1,0 +1,170 @@
+// The message boxes' rules, on the test backend: no window system.
+#include <doctest/doctest.h>
+
+#include "testbackend.h"
+#include "vcl/modal.h"
+
+#include <string>
+
+namespace {
+
+// A fresh backend for each case.
+struct Boxes
+{
+    Boxes() { reset(); }
+    ~Boxes() { reset(); }
+    static void reset()
+    {
+        testBoxes.clear();
+        testBoxOpen = nullptr;
+        testBoxFitsUpTo = 1000000;
+    }
+};
+
+int owner = 0;
+
+int ask(TBoxOwner ownership, const char *text, const char *caption = "Frage")
+{
+    return ShowBox(TBoxKind::Question, ownership, ownership == TBoxOwner::None ? nullptr : &owner, caption, text);
+}
+
+} // namespace
+
+TEST_CASE("a box is shown as asked and holds up the commands unless it has no owner")
+{
+    struct Row
+    {
+        TBoxKind kind;
+        TBoxOwner ownership;
+        bool modal;
+    };
+    for (const Row &row : {Row{TBoxKind::Info, TBoxOwner::Program, true},
+                           Row{TBoxKind::Error, TBoxOwner::Program, true},
+                           Row{TBoxKind::Question, TBoxOwner::Window, true},
+                           Row{TBoxKind::Question, TBoxOwner::None, false}}) {
+        CAPTURE(int(row.ownership));
+        const Boxes boxes;
+        testBoxOpen = [](TTestBox &box) { box.Answer = 7; };
+        CHECK(ShowBox(row.kind, row.ownership, &owner, "Kasse", "Der Platz wurde bereits verkauft.") == 7);
+        REQUIRE(testBoxes.size() == 1);
+        const TTestBox &box = *testBoxes[0];
+        CHECK(box.Kind == row.kind);
+        CHECK(box.Ownership == row.ownership);
+        CHECK(box.Owner == &owner);
+        CHECK(box.Caption == "Kasse");
+        CHECK(box.Shown == "Der Platz wurde bereits verkauft.");
+        CHECK(box.Details.IsEmpty());
+        CHECK(box.ModalWhileOpen == row.modal);
+        CHECK_FALSE(ModalBoxOpen());
+    }
+}
+
+TEST_CASE("the program's boxes belong to the main form and bear the application's title")
+{
+    struct Row
+    {
+        void (*show)(const UnicodeString &);
+        TBoxKind kind;
+    };
+    for (const Row &row : {Row{ShowMessage, TBoxKind::Info}, Row{ShowErrorBox, TBoxKind::Error}}) {
+        const Boxes boxes;
+        row.show("Der Platz wurde bereits verkauft.");
+        REQUIRE(testBoxes.size() == 1);
+        CHECK(testBoxes[0]->Kind == row.kind);
+        CHECK(testBoxes[0]->Ownership == TBoxOwner::Program);
+        CHECK(testBoxes[0]->Owner == &testMainWindow);
+        CHECK(testBoxes[0]->Caption == testApplicationTitle);
+        CHECK(testBoxes[0]->ModalWhileOpen);
+    }
+}
+
+TEST_CASE("a box without an owner is asked once at a time")
+{
+    struct Row
+    {
+        const char *name;
+        TBoxOwner again;
+        const char *text;
+        const char *caption;
+        bool anew;
+    };
+    for (const Row &row : {
+             Row{"the same question", TBoxOwner::None, "Alles zurücksetzen?", "Frage", false},
+             Row{"another text", TBoxOwner::None, "Etwas anderes?", "Frage", true},
+             Row{"another caption", TBoxOwner::None, "Alles zurücksetzen?", "Achtung", true},
+             Row{"the same text with an owner", TBoxOwner::Window, "Alles zurücksetzen?", "Frage", true},
+         }) {
+        CAPTURE(row.name);
+        const Boxes boxes;
+        int answer = -1;
+        testBoxOpen = [&](TTestBox &box) {
+            testBoxOpen = nullptr;
+            box.Answer = 6;
+            answer = ask(row.again, row.text, row.caption);
+        };
+        CHECK(ask(TBoxOwner::None, "Alles zurücksetzen?") == 6);
+        REQUIRE(testBoxes.size() == (row.anew ? 2u : 1u));
+        CHECK(testBoxes[0]->Fronted == (row.anew ? 0 : 1));
+        CHECK(answer == (row.anew ? 1 : 0));
+    }
+
+    SUBCASE("an information box with the same text does not stand in for the question")
+    {
+        const Boxes boxes;
+        testBoxOpen = [](TTestBox &) {
+            testBoxOpen = nullptr;
+            ask(TBoxOwner::None, "Alles zurücksetzen?");
+        };
+        ShowBox(TBoxKind::Info, TBoxOwner::Program, nullptr, "Frage", "Alles zurücksetzen?");
+        CHECK(testBoxes.size() == 2);
+    }
+    SUBCASE("once closed, the question is asked anew")
+    {
+        const Boxes boxes;
+        ask(TBoxOwner::None, "Alles zurücksetzen?");
+        CHECK(ask(TBoxOwner::None, "Alles zurücksetzen?") == 1);
+        CHECK(testBoxes.size() == 2);
+        CHECK(testBoxes[0]->Fronted == 0);
+    }
+}
+
+TEST_CASE("a text the box cannot show whole is shortened and kept whole in its details")
+{
+    struct Row
+    {
+        const char *name;
+        std::u16string text;
+        std::size_t fitsUpTo;
+    };
+    for (const Row &row : {
+             Row{"too wide for the screen", std::u16string(500, u'a') + u" " + std::u16string(500, u'b'), 300},
+             Row{"a control character", u"Dieser Platz geh\u00f6rt A\u0007B", 1000000},
+         }) {
+        CAPTURE(row.name);
+        const Boxes boxes;
+        testBoxFitsUpTo = row.fitsUpTo;
+        const UnicodeString text(row.text);
+        ShowBox(TBoxKind::Info, TBoxOwner::Program, nullptr, "Kasse", text);
+        REQUIRE(testBoxes.size() == 1);
+        const TTestBox &box = *testBoxes[0];
+        CHECK(box.Shown != text);
+        CHECK(box.Shown.Length() <= row.fitsUpTo);
+        CHECK(box.Details == text);
+    }
+}
+
+TEST_CASE("ending the open boxes ends every one, innermost too")
+{
+    const Boxes boxes;
+    int inner = -1;
+    testBoxOpen = [&](TTestBox &) {
+        testBoxOpen = [](TTestBox &) { EndOpenBoxes(); };
+        inner = ShowBox(TBoxKind::Error, TBoxOwner::Program, nullptr, "Kasse", "Fehler");
+    };
+    CHECK(ask(TBoxOwner::None, "Alles zurücksetzen?") == 0);
+    CHECK(inner == 0);
+    REQUIRE(testBoxes.size() == 2);
+    CHECK(testBoxes[0]->Ended);
+    CHECK(testBoxes[1]->Ended);
+    CHECK_FALSE(ModalBoxOpen());
+}
