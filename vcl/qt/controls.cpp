@@ -287,6 +287,11 @@ void TStringGrid::SetDefaultRowHeight(int height)
     verticalHeader()->setDefaultSectionSize(height + GridLineWidth);
 }
 
+const TGridCells &TStringGrid::CellStore() const
+{
+    return cells->store();
+}
+
 UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 {
     return cells->cellText(ACol, ARow);
@@ -386,6 +391,9 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *)
 
 void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Qt's search by a typed letter moves the cursor too, and selects the cell it finds.
+    if (!showing && current.isValid())
+        cursor.MoveTo(cells->store(), current.column(), current.row(), false);
     // Past QTableView's own, whose event names the wrong cell.
     QAbstractItemView::currentChanged(current, previous);
     if (!QAccessible::isActive())

@@ -48,6 +48,7 @@ public:
     int Col() const { return cursor.Col(); }
     int Row() const { return cursor.Row(); }
     std::optional<TGridRect> Selection() const { return cursor.Selection(); }
+    const TGridCells &CellStore() const;
 
 protected:
     void changeEvent(QEvent *event) override;
