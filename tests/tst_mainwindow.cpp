@@ -13,6 +13,9 @@ private slots:
     void resizeKeepsEveryControl();
     void everythingStartsEmpty();
     void grid();
+    void gridCursor_data();
+    void gridCursor();
+    void gridMouseRange();
     void typingIntoTheGridChangesNothing();
     void tabOrderAndFocus();
     void everyButtonReachesItsHandler();
@@ -198,6 +201,88 @@ void TestMainWindow::grid()
     QTest::keyClick(grid, Qt::Key_Right);
     QCOMPARE(grid->currentIndex(), cells->index(2, 2));
     QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+}
+
+using GridKeys = QList<QPair<int, Qt::KeyboardModifiers>>;
+
+void TestMainWindow::gridCursor_data()
+{
+    QTest::addColumn<GridKeys>("keys");
+    // Cursor as (column, row); range as left, top, right, bottom.
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QRect>("range");
+
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier;
+    QTest::newRow("end and page down") << GridKeys{{Qt::Key_End, none}, {Qt::Key_PageDown, none}} << QPoint(10, 18)
+                                       << QRect(QPoint(10, 18), QPoint(10, 18));
+    QTest::newRow("page up stops on the first normal row")
+        << GridKeys{{Qt::Key_Right, none}, {Qt::Key_PageDown, none}, {Qt::Key_PageUp, none}} << QPoint(2, 1)
+        << QRect(QPoint(2, 1), QPoint(2, 1));
+    QTest::newRow("home stops on the first normal column")
+        << GridKeys{{Qt::Key_End, none}, {Qt::Key_Down, none}, {Qt::Key_Home, none}} << QPoint(1, 2)
+        << QRect(QPoint(1, 2), QPoint(1, 2));
+    QTest::newRow("shift grows a range from the anchor")
+        << GridKeys{{Qt::Key_Down, none}, {Qt::Key_Down, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
+        << QPoint(3, 3) << QRect(QPoint(1, 2), QPoint(3, 3));
+    QTest::newRow("shift back over the anchor")
+        << GridKeys{{Qt::Key_End, none}, {Qt::Key_Down, none}, {Qt::Key_Left, shift}, {Qt::Key_Up, shift}}
+        << QPoint(9, 1) << QRect(QPoint(9, 1), QPoint(10, 2));
+    QTest::newRow("shift page up from the last row")
+        << GridKeys{{Qt::Key_PageDown, none}, {Qt::Key_PageUp, shift}} << QPoint(1, 1)
+        << QRect(QPoint(1, 1), QPoint(1, 18));
+}
+
+// What the keys do to the cursor is what the grid shows as current and selected.
+void TestMainWindow::gridCursor()
+{
+    QFETCH(GridKeys, keys);
+    QFETCH(QPoint, cursor);
+    QFETCH(QRect, range);
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    grid->setFocus();
+    for (const auto &[key, modifiers] : keys)
+        QTest::keyClick(grid, Qt::Key(key), modifiers);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(cursor.y(), cursor.x()));
+    QModelIndexList expected;
+    for (int row = range.top(); row <= range.bottom(); ++row)
+        for (int column = range.left(); column <= range.right(); ++column)
+            expected << grid->model()->index(row, column);
+    QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(selected, expected);
+}
+
+// Pressed on one cell, let go on another; a fixed cell takes no click; Shift extends.
+void TestMainWindow::gridMouseRange()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const auto at = [grid](int column, int row) { return grid->visualRect(grid->model()->index(row, column)).center(); };
+    const auto range = [grid] {
+        QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+        QRect area;
+        for (const QModelIndex &index : selected)
+            area |= QRect(index.column(), index.row(), 1, 1);
+        return std::pair{area, int(selected.size())};
+    };
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at(3, 4));
+    QMouseEvent move(QEvent::MouseMove, at(5, 7), grid->viewport()->mapToGlobal(at(5, 7)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at(5, 7));
+    QCOMPARE(range(), std::pair(QRect(QPoint(3, 4), QPoint(5, 7)), 12));
+    QCOMPARE(grid->currentIndex(), grid->model()->index(7, 5));
+    QVERIFY(grid->hasFocus());
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(0, 9));
+    QCOMPARE(range(), std::pair(QRect(QPoint(3, 4), QPoint(5, 7)), 12));
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(8, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(6, 3));
+    QCOMPARE(range(), std::pair(QRect(QPoint(6, 2), QPoint(8, 3)), 6));
+    QCOMPARE(grid->currentIndex(), grid->model()->index(3, 6));
 }
 
 void TestMainWindow::typingIntoTheGridChangesNothing()

@@ -76,6 +76,13 @@ std::optional<TGridRect> TGridCursor::Selection() const
                      std::max(anchorRow, row)};
 }
 
+bool TGridCursor::Selects(int cellColumn, int cellRow) const
+{
+    const std::optional<TGridRect> range = Selection();
+    return range && cellColumn >= range->Left && cellColumn <= range->Right && cellRow >= range->Top
+        && cellRow <= range->Bottom;
+}
+
 void TGridCursor::Reset()
 {
     *this = TGridCursor();

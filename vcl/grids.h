@@ -89,6 +89,8 @@ public:
     int Row() const { return row; }
     // Empty before the first move.
     std::optional<TGridRect> Selection() const;
+    // Whether the selection holds the cell: what a screen reader hears as selected.
+    bool Selects(int cellColumn, int cellRow) const;
 
     // Back to the first normal cell, nothing selected, as after new counts.
     void Reset();

@@ -224,6 +224,13 @@ TEST_CASE("A grid's cursor keys stay on the normal cells, and Shift selects from
         }
         CHECK(std::pair{cursor.Col(), cursor.Row()} == row.cursor);
         CHECK(cursor.Selection() == row.selection);
+        const TGridRect &range = row.selection;
+        CHECK(cursor.Selects(range.Left, range.Top));
+        CHECK(cursor.Selects(range.Right, range.Bottom));
+        CHECK_FALSE(cursor.Selects(range.Right + 1, range.Top));
+        CHECK_FALSE(cursor.Selects(range.Left, range.Bottom + 1));
+        CHECK_FALSE(cursor.Selects(range.Left - 1, range.Top));
+        CHECK_FALSE(cursor.Selects(range.Right, range.Top - 1));
     }
 
     SUBCASE("a grid of fixed cells only has nowhere to go")
@@ -233,5 +240,6 @@ TEST_CASE("A grid's cursor keys stay on the normal cells, and Shift selects from
         TGridCursor cursor;
         CHECK_FALSE(cursor.MoveTo(cells, 3, 3, false));
         CHECK_FALSE(cursor.Selection());
+        CHECK_FALSE(cursor.Selects(1, 1));
     }
 }

@@ -296,19 +296,20 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return rowCount() * columnCount(); }
+    // Qt counts children from 0, the cell store's table from 1.
+    int childCount() const override { return grid()->CellStore().NormalCount(); }
     QAccessibleInterface *child(int index) const override
     {
-        const int columns = columnCount();
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return cellAt(index / columns, index % columns);
+        const auto at = grid()->CellStore().CellOfChild(long(index) + 1);
+        return at ? cellAt(at->second - TStringGrid::FixedRows, at->first - TStringGrid::FixedCols) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         for (const auto &[place, id] : cells)
             if (QAccessible::accessibleInterface(id) == child)
-                return place.first * columnCount() + place.second;
+                return int(grid()->CellStore().ChildId(place.second + TStringGrid::FixedCols,
+                                                       place.first + TStringGrid::FixedRows))
+                    - 1;
         return -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override

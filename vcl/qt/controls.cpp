@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
 #include <QStyle>
@@ -86,6 +87,7 @@ public:
     }
 
     const UnicodeString &cellText(int column, int row) const { return cells.Text(column, row); }
+    const TGridCells &store() const { return cells; }
 
     QString text(int column, int row) const
     {
@@ -285,6 +287,11 @@ void TStringGrid::SetDefaultRowHeight(int height)
     verticalHeader()->setDefaultSectionSize(height + GridLineWidth);
 }
 
+const TGridCells &TStringGrid::CellStore() const
+{
+    return cells->store();
+}
+
 UnicodeString TStringGrid::Cells(int ACol, int ARow) const
 {
     return cells->cellText(ACol, ARow);
@@ -307,8 +314,86 @@ void TStringGrid::changeEvent(QEvent *event)
         cells->setColours(palette());
 }
 
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left: moveBy(TGridKey::Left, extend); return;
+    case Qt::Key_Right: moveBy(TGridKey::Right, extend); return;
+    case Qt::Key_Up: moveBy(TGridKey::Up, extend); return;
+    case Qt::Key_Down: moveBy(TGridKey::Down, extend); return;
+    case Qt::Key_Home: moveBy(TGridKey::Home, extend); return;
+    case Qt::Key_End: moveBy(TGridKey::End, extend); return;
+    case Qt::Key_PageUp: moveBy(TGridKey::PageUp, extend); return;
+    case Qt::Key_PageDown: moveBy(TGridKey::PageDown, extend); return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TStringGrid::moveBy(TGridKey key, bool extend)
+{
+    const auto [column, row] = cursor.Target(cells->store(), key);
+    if (cursor.MoveTo(cells->store(), column, row, extend))
+        showCursor(extend);
+}
+
+// In the order QTableView keeps: a new range before the cursor, an extended
+// one after it, so that readers hear the same events as before.
+void TStringGrid::showCursor(bool extend)
+{
+    const QModelIndex at = cells->index(cursor.Row(), cursor.Col());
+    QItemSelection range;
+    if (const std::optional<TGridRect> selection = cursor.Selection())
+        range.select(cells->index(selection->Top, selection->Left), cells->index(selection->Bottom, selection->Right));
+    showing = true;
+    if (!extend)
+        selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    if (extend)
+        selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+    showing = false;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    const int column = columnAt(at.x()), row = rowAt(at.y());
+    if (column < FixedCols || row < FixedRows)
+        return;
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    if (cursor.MoveTo(cells->store(), column, row, extend))
+        showCursor(extend);
+    selecting = true;
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Beyond the last cell is the last cell; before the first normal one, the first.
+    const QPoint at = event->position().toPoint();
+    int column = columnAt(std::max(at.x(), 0)), row = rowAt(std::max(at.y(), 0));
+    if (column < 0)
+        column = ColCount() - 1;
+    if (row < 0)
+        row = RowCount() - 1;
+    if (cursor.MoveTo(cells->store(), column, row, true))
+        showCursor(true);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *)
+{
+    selecting = false;
+}
+
 void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Qt's search by a typed letter moves the cursor too, and selects the cell it finds.
+    if (!showing && current.isValid())
+        cursor.MoveTo(cells->store(), current.column(), current.row(), false);
     // Past QTableView's own, whose event names the wrong cell.
     QAbstractItemView::currentChanged(current, previous);
     if (!QAccessible::isActive())
@@ -337,8 +422,11 @@ void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSe
 // The cursor starts on the first normal cell, without selecting it.
 void TStringGrid::placeCursor()
 {
+    cursor.Reset();
+    showing = true;
     if (cells->rowCount() > FixedRows && cells->columnCount() > FixedCols)
         selectionModel()->setCurrentIndex(cells->index(FixedRows, FixedCols), QItemSelectionModel::NoUpdate);
+    showing = false;
 }
 
 namespace {

@@ -45,10 +45,23 @@ public:
     // after its text changes.
     void SetCellHints(TCellHintsFunction hints);
 
+    int Col() const { return cursor.Col(); }
+    int Row() const { return cursor.Row(); }
+    std::optional<TGridRect> Selection() const { return cursor.Selection(); }
+    const TGridCells &CellStore() const;
+
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // The cursor keys move the portable cursor; QTableView's own would skip
+    // past it and stop short of the fixed row on Page Up.
+    void keyPressEvent(QKeyEvent *event) override;
+    // A click moves the cursor, Shift or a drag extends its range.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // Screen readers hear of the cursor and the selection by normal cell, not by
     // Qt's numbering that counts the fixed row and column.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -56,9 +69,16 @@ protected:
 
 private:
     void placeCursor();
+    void moveBy(TGridKey key, bool extend);
+    // The cursor and its range shown through the selection model.
+    void showCursor(bool extend);
     QColor lineColour() const;
 
     TStringGridCells *cells;
+    TGridCursor cursor;
+    // Set while the cursor itself moves the selection model.
+    bool showing = false;
+    bool selecting = false;
 };
 
 // A control of the stored layout, made with its properties inside parent (the

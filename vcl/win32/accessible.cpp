@@ -183,8 +183,7 @@ public:
         const bool cursor = at->first == grid->cursor.Col() && at->second == grid->cursor.Row();
         if (cursor && GetFocus() == grid->Handle())
             flags |= STATE_SYSTEM_FOCUSED;
-        if (const std::optional<TGridRect> range = grid->Selection(); range && at->first >= range->Left
-            && at->first <= range->Right && at->second >= range->Top && at->second <= range->Bottom)
+        if (grid->cursor.Selects(at->first, at->second))
             flags |= STATE_SYSTEM_SELECTED;
         state->vt = VT_I4;
         state->lVal = flags;
