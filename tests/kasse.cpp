@@ -1,13 +1,11 @@
 #include "kasse.h"
+#include "startzustand.h"
 
 #include <algorithm>
 
 Kasse::Kasse()
 {
-    gesamteinnahmen = 0;
-    for (auto &platz : besitzer)
-        for (AnsiString &name : platz)
-            name = AnsiString();
+    startzustandHerstellen();
 
     Application->CreateForm(&Form1);
     form = Form1;

@@ -4,6 +4,7 @@
 #include "boxoffice/fixture.h"
 #include "boxoffice/text.h"
 #include "kasse.h"
+#include "startzustand.h"
 
 #include <QAccessible>
 
@@ -29,10 +30,7 @@ class QtBoxOffice : public Fixture
 public:
     QtBoxOffice()
     {
-        gesamteinnahmen = 0;
-        for (auto &platz : besitzer)
-            for (AnsiString &name : platz)
-                name = AnsiString();
+        startzustandHerstellen();
         Application->CreateForm(&Form1);
         form = Form1;
         form->show();

@@ -1,4 +1,5 @@
 #include "kasse.h"
+#include "startzustand.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ void PumpUntil(const std::function<bool()> &done, const char *what)
 
 Kasse::Kasse()
 {
-    gesamteinnahmen = 0;
-    for (auto &platz : besitzer)
-        for (AnsiString &name : platz)
-            name = AnsiString();
+    startzustandHerstellen();
 
     Application->CreateForm(&Form1);
     form = Form1;
