@@ -178,7 +178,7 @@ private:
     bool done = false;
 };
 
-double clickToBox(PaintedBox &watch, TButton *button)
+[[gnu::noinline]] double clickToBox(PaintedBox &watch, TButton *button)
 {
     watch.painted = 0;
     watch.clock.start();
@@ -188,12 +188,22 @@ double clickToBox(PaintedBox &watch, TButton *button)
     return watch.painted;
 }
 
-double bareBox(PaintedBox &watch, QWidget *parent, const char *title, const QString &text,
+[[gnu::noinline]] double bareBox(PaintedBox &watch, QWidget *parent, const char *title, const QString &text,
                QMessageBox::StandardButtons buttons)
 {
     watch.painted = 0;
     watch.clock.start();
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title), text, buttons, parent);
+    // What the program's box must do too: plain text, German captions whatever the locale.
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title), QString(), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton *yes = box.button(QMessageBox::Yes)) {
+        yes->setText(QStringLiteral("&Ja"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+        box.setEscapeButton(QMessageBox::No);
+    }
     box.exec();
     return watch.painted;
 }

@@ -133,6 +133,13 @@ public:
         box.setText(ToQString(text));
         if (!label)
             return true;
+        // Lines that fit beside the icon unbroken make the box as tall as they are: no
+        // need to lay the text out for breaking (a text document of its own), as Qt
+        // would not either.
+        label->setWordWrap(false);
+        if (label->sizeHint().width() <= work.width() - 160
+            && box.sizeHint().height() <= work.height() - frameAllowance)
+            return true;
         label->setWordWrap(true);
         return label->minimumSizeHint().width() <= work.width() - 160
                && heightAt(box, work.width() - frameAllowance) <= work.height() - frameAllowance;
