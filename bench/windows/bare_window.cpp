@@ -3,7 +3,8 @@
 // grid a window that paints the same 11 x 19 cells. The same resources
 // (icon, manifest), so that start-up comparisons weigh only the program.
 // Its buttons do the commands' visible work with the plain calls: read the
-// fields, show the same box with MessageBoxW, set the takings label.
+// fields, show the same box with MessageBoxIndirectW (German buttons), set the
+// takings label.
 #include <windows.h>
 
 #include <cwchar>
@@ -19,6 +20,20 @@ int sold;
 
 enum Command { Sale = 101, Cancellation, Owner, Takings, Question };
 
+// The plain call with German buttons: the box's own language parameter.
+int box(HWND owner, const wchar_t *text, UINT type)
+{
+    MSGBOXPARAMSW params{};
+    params.cbSize = sizeof params;
+    params.hwndOwner = owner;
+    params.hInstance = GetModuleHandleW(nullptr);
+    params.lpszText = text;
+    params.lpszCaption = owner ? L"Kulissenhof" : L"Frage";
+    params.dwStyle = type;
+    params.dwLanguageId = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+    return MessageBoxIndirectW(&params);
+}
+
 int number(HWND field)
 {
     wchar_t text[32];
@@ -29,11 +44,11 @@ int number(HWND field)
 bool seatExists(int row, int seat)
 {
     if (row < 1 || row > 18) {
-        MessageBoxW(form, L"Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.", L"Kulissenhof", MB_OK);
+        box(form, L"Diese Reihe gibt es nicht. Gültig sind die Reihen 1 bis 18.", MB_OK);
         return false;
     }
     if (seat < 1 || seat > 10) {
-        MessageBoxW(form, L"Diesen Platz gibt es nicht. Gültig sind die Plätze 1 bis 10.", L"Kulissenhof", MB_OK);
+        box(form, L"Diesen Platz gibt es nicht. Gültig sind die Plätze 1 bis 10.", MB_OK);
         return false;
     }
     return true;
@@ -44,13 +59,13 @@ void command(int id)
     switch (id) {
     case Sale:
         if (seatExists(number(fields[0]), number(fields[1]))) {
-            MessageBoxW(form, L"Karte eingebucht. Dies kostet 30 EUR.", L"Kulissenhof", MB_OK);
+            box(form, L"Karte eingebucht. Dies kostet 30 EUR.", MB_OK);
             sold += 30;
         }
         break;
     case Cancellation:
         if (seatExists(number(fields[3]), number(fields[4]))) {
-            MessageBoxW(form, L"Karte storniert. 30EUR werden zurückgegeben.", L"Kulissenhof", MB_OK);
+            box(form, L"Karte storniert. 30EUR werden zurückgegeben.", MB_OK);
             sold -= 30;
         }
         break;
@@ -58,7 +73,7 @@ void command(int id)
         if (seatExists(number(fields[5]), number(fields[6]))) {
             wchar_t name[256];
             GetWindowTextW(fields[2], name, 256);
-            MessageBoxW(form, (std::wstring(L"Dieser Platz gehört ") + name).c_str(), L"Kulissenhof", MB_OK);
+            box(form, (std::wstring(L"Dieser Platz gehört ") + name).c_str(), MB_OK);
         }
         break;
     case Takings: {
@@ -75,7 +90,7 @@ void command(int id)
         break;
     }
     case Question:
-        if (MessageBoxW(nullptr, L"Achtung! Dadurch werden alle Daten zurückgesetzt! OK?", L"Frage", MB_YESNO) == IDYES)
+        if (box(nullptr, L"Achtung! Dadurch werden alle Daten zurückgesetzt! OK?", MB_YESNO) == IDYES)
             sold = 0;
         break;
     }

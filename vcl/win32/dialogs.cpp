@@ -122,11 +122,15 @@ struct OpenBox
     UnicodeString caption;
     bool whole = true; // shown whole, no details
     HWND box = nullptr;
+    WNDPROC boxProcedure = nullptr; // the box's own, which ours hands every message to
     std::unique_ptr<TBoxDetails> details;
 };
 
-// The box MessageBoxIndirectW is about to make.
+// The box MessageBoxIndirectW is about to make, and the hook that waits for it.
 OpenBox *pending = nullptr;
+HHOOK pendingHook = nullptr;
+// Boxes made and not yet destroyed, innermost last (boxes open inside other boxes' loops).
+std::vector<OpenBox *> madeBoxes;
 
 // German captions whatever the system's language; the ids are the box's own.
 void labelButtons(HWND box)
@@ -134,9 +138,12 @@ void labelButtons(HWND box)
     const std::pair<int, const wchar_t *> captions[] = {
         {IDOK, L"OK"}, {IDCANCEL, L"Abbrechen"}, {IDYES, L"&Ja"}, {IDNO, L"&Nein"}, {IDHELP, L"&Details"},
     };
-    for (const auto &[id, caption] : captions)
-        if (HWND button = GetDlgItem(box, id))
+    // Reading a caption stays in the process; setting one goes to the server.
+    for (const auto &[id, caption] : captions) {
+        wchar_t now[16] = L"";
+        if (HWND button = GetDlgItem(box, id); button && (GetWindowTextW(button, now, 16), lstrcmpW(now, caption) != 0))
             SetWindowTextW(button, caption);
+    }
 }
 
 void showDetails(OpenBox *open)
@@ -253,13 +260,19 @@ void fitToWorkArea(HWND box)
     SetWindowPos(box, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The box's own procedure, with German captions once it has laid itself out
-// and the Details button (the box's help button) handled here.
-LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data)
+// The box's procedure, with German captions once it has laid itself out and
+// the Details button (the box's help button) handled here. A plain window
+// procedure in front of the box's own, not comctl32's subclassing: that asks
+// the window's property list for every message, which under Wine is a trip
+// to the server each time.
+LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto *open = reinterpret_cast<OpenBox *>(data);
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(box, boxProcedure, id);
+    const auto found = std::find_if(madeBoxes.rbegin(), madeBoxes.rend(),
+                                    [box](const OpenBox *made) { return made->box == box; });
+    if (found == madeBoxes.rend())
+        return DefDlgProcW(box, message, wParam, lParam);
+    OpenBox *open = *found;
+    const WNDPROC own = open->boxProcedure;
     if ((message == WM_COMMAND && LOWORD(wParam) == IDHELP) || message == WM_HELP) {
         if (!open->whole)
             Guarded(0, [open] {
@@ -268,7 +281,11 @@ LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
             });
         return message == WM_HELP ? TRUE : 0;
     }
-    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        std::erase(madeBoxes, open);
+    }
+    const LRESULT result = CallWindowProcW(own, box, message, wParam, lParam);
     if (message == WM_INITDIALOG)
         Guarded(0, [box] {
             labelButtons(box);
@@ -278,37 +295,41 @@ LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return result;
 }
 
-// Sees the box being made, before its first message.
+// Sees the box being made, before its first message, and goes: a hook calls
+// it for every window made, activated or focused while it is set.
 LRESULT CALLBACK boxHook(int code, WPARAM wParam, LPARAM lParam)
 {
+    const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
     if (code == HCBT_CREATEWND && pending) {
         const auto window = reinterpret_cast<HWND>(wParam);
         wchar_t className[16] = L"";
         GetClassNameW(window, className, 16);
         if (lstrcmpW(className, L"#32770") == 0) {
             pending->box = window;
-            SetWindowSubclass(window, boxProcedure, 1, reinterpret_cast<DWORD_PTR>(pending));
+            pending->boxProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProcedure)));
+            madeBoxes.push_back(pending);
             pending = nullptr;
+            if (pendingHook && UnhookWindowsHookEx(pendingHook))
+                pendingHook = nullptr;
         }
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return result;
 }
 
-// The hook lives while a box of ours is being shown.
+// The hook lives until the box is made, at most while MessageBoxIndirectW runs.
 class BoxHook
 {
 public:
-    BoxHook() : hook(SetWindowsHookExW(WH_CBT, boxHook, nullptr, GetCurrentThreadId())) {}
+    BoxHook() { pendingHook = SetWindowsHookExW(WH_CBT, boxHook, nullptr, GetCurrentThreadId()); }
     ~BoxHook()
     {
-        if (hook)
-            UnhookWindowsHookEx(hook);
+        if (pendingHook)
+            UnhookWindowsHookEx(pendingHook);
+        pendingHook = nullptr;
     }
     BoxHook(const BoxHook &) = delete;
     BoxHook &operator=(const BoxHook &) = delete;
-
-private:
-    HHOOK hook;
 };
 
 // The open box comes to the front; its focus stays on the button it was on.

@@ -75,15 +75,21 @@ struct TWindowProcedures
         return result;
     }
 
-    // Standard controls, subclassed once they are made.
-    static LRESULT CALLBACK subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR data)
+    // Standard controls, subclassed once they are made: a plain procedure in
+    // front of the class's own, the object in the window's user data. Not
+    // comctl32's subclassing, which reads the window's property list for
+    // every message: under Wine a trip to the server each time.
+    static LRESULT CALLBACK subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto *control = reinterpret_cast<TWinControl *>(data);
+        auto *control = reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (!control)
+            return DefWindowProcW(window, message, wParam, lParam);
         if (message == WM_NCDESTROY) {
-            RemoveWindowSubclass(window, subclassed, id);
+            const WNDPROC classProcedure = control->classProcedure;
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProcedure));
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             control->handle = nullptr;
-            return DefSubclassProc(window, message, wParam, lParam);
+            return CallWindowProcW(classProcedure, window, message, wParam, lParam);
         }
         return Guarded<LRESULT>(0, [&] { return control->HandleMessage(message, wParam, lParam); });
     }
@@ -110,10 +116,10 @@ TRect TWinControl::BoundsRect() const
 
 TWinControl *TWinControl::FromHandle(HWND window)
 {
-    DWORD_PTR data = 0;
-    if (window && GetWindowSubclass(window, TWindowProcedures::subclassed, 1, &data))
-        return reinterpret_cast<TWinControl *>(data);
-    if (window && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == TWindowProcedures::own)
+    if (!window)
+        return nullptr;
+    const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    if (procedure == TWindowProcedures::own || procedure == TWindowProcedures::subclassed)
         return reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     return nullptr;
 }
@@ -151,7 +157,7 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ownClass ? DefWindowProcW(handle, message, wParam, lParam)
-                    : DefSubclassProc(handle, message, wParam, lParam);
+                    : CallWindowProcW(classProcedure, handle, message, wParam, lParam);
 }
 
 int TWinControl::Scaled(int length) const
@@ -224,8 +230,11 @@ void TWinControl::CreateStandardWindow(const wchar_t *className, const UnicodeSt
                              reinterpret_cast<HMENU>(INT_PTR(nextId++)), GetModuleHandleW(nullptr), nullptr);
     if (!handle)
         windowFailed(Name().c_str());
-    if (subclass)
-        SetWindowSubclass(handle, TWindowProcedures::subclassed, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (subclass) {
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        classProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TWindowProcedures::subclassed)));
+    }
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 

@@ -79,6 +79,7 @@ private:
     HWND handle = nullptr;
     TWinControl *parent = nullptr;
     bool ownClass = false;
+    WNDPROC classProcedure = nullptr; // of a subclassed standard control
     TRect stored;
     unsigned dpi = 96;
 };

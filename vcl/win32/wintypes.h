@@ -29,3 +29,7 @@ using LRESULT = LPARAM;
 #ifndef WINAPI
 #define WINAPI __stdcall
 #endif
+#ifndef CALLBACK
+#define CALLBACK __stdcall
+#endif
+using WNDPROC = LRESULT(CALLBACK *)(HWND, UINT, WPARAM, LPARAM);
