@@ -13,15 +13,57 @@
 
 namespace {
 
+// oleacc and oleaut32, and the COM libraries they bring along, load when a
+// screen reader first asks for the grid, not with the program: they cost
+// start-up time, memory and time at the end for a cashier who needs none.
+struct TAccessibilityLibraries
+{
+    decltype(&CreateStdAccessibleObject) createStandardObject = nullptr;
+    decltype(&LresultFromObject) resultFromObject = nullptr;
+    decltype(&SysAllocStringLen) allocString = nullptr;
+    decltype(&VariantInit) variantInit = nullptr;
+};
+
+template <class Function>
+Function procedure(HMODULE library, const char *name)
+{
+    // Through a pointer to a function of no type: a cast GCC lets pass without a warning.
+    return library ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)))
+                   : nullptr;
+}
+
+// Null when they cannot be loaded; the grid then answers as any window.
+const TAccessibilityLibraries *accessibilityLibraries()
+{
+    static const TAccessibilityLibraries libraries = [] {
+        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll"), oleaut = LoadLibraryW(L"oleaut32.dll");
+        TAccessibilityLibraries loaded;
+        loaded.createStandardObject = procedure<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
+        loaded.resultFromObject = procedure<decltype(&LresultFromObject)>(oleacc, "LresultFromObject");
+        loaded.allocString = procedure<decltype(&SysAllocStringLen)>(oleaut, "SysAllocStringLen");
+        loaded.variantInit = procedure<decltype(&VariantInit)>(oleaut, "VariantInit");
+        return loaded;
+    }();
+    const bool complete = libraries.createStandardObject && libraries.resultFromObject && libraries.allocString
+                          && libraries.variantInit;
+    return complete ? &libraries : nullptr;
+}
+
+// Called only once the grid's object exists, so the libraries are there.
+void initVariant(VARIANT *variant)
+{
+    accessibilityLibraries()->variantInit(variant);
+}
+
 // A BSTR of a text; null for an empty one, which callers take as "none".
 BSTR bstrOf(const UnicodeString &text)
 {
-    return text.IsEmpty() ? nullptr : SysAllocStringLen(Wide(text), UINT(text.Length()));
+    return text.IsEmpty() ? nullptr : accessibilityLibraries()->allocString(Wide(text), UINT(text.Length()));
 }
 
 void setChild(VARIANT *result, LONG child)
 {
-    VariantInit(result);
+    initVariant(result);
     result->vt = VT_I4;
     result->lVal = child;
 }
@@ -33,8 +75,8 @@ class TGridAccessible final : public IAccessible
 public:
     explicit TGridAccessible(TStringGrid *table) : grid(table)
     {
-        CreateStdAccessibleObject(table->Handle(), OBJID_CLIENT, IID_IAccessible,
-                                  reinterpret_cast<void **>(&standard));
+        accessibilityLibraries()->createStandardObject(table->Handle(), OBJID_CLIENT, IID_IAccessible,
+                                                       reinterpret_cast<void **>(&standard));
     }
 
     // The grid goes: whoever still holds the object is told so from then on.
@@ -160,7 +202,7 @@ public:
     {
         if (!role)
             return E_POINTER;
-        VariantInit(role);
+        initVariant(role);
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
         if (!isSelf(child) && !cell(child))
@@ -173,7 +215,7 @@ public:
     {
         if (!state)
             return E_POINTER;
-        VariantInit(state);
+        initVariant(state);
         if (isSelf(child))
             return standard ? standard->get_accState(child, state) : CO_E_OBJNOTCONNECTED;
         const auto at = cell(child);
@@ -217,7 +259,7 @@ public:
     {
         if (!focus)
             return E_POINTER;
-        VariantInit(focus);
+        initVariant(focus);
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
         if (GetFocus() != grid->Handle())
@@ -229,7 +271,7 @@ public:
     {
         if (!selection)
             return E_POINTER;
-        VariantInit(selection);
+        initVariant(selection);
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
         // The cursor's cell stands for the range it is in.
@@ -281,7 +323,7 @@ public:
     {
         if (!end)
             return E_POINTER;
-        VariantInit(end);
+        initVariant(end);
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
         const int firstCol = TStringGrid::FixedCols;
@@ -336,7 +378,7 @@ public:
     {
         if (!found)
             return E_POINTER;
-        VariantInit(found);
+        initVariant(found);
         if (!grid)
             return CO_E_OBJNOTCONNECTED;
         POINT at{x, y};
@@ -381,14 +423,14 @@ private:
 LRESULT TStringGrid::accessibleObject(WPARAM wParam, LPARAM lParam)
 {
     // Only the client area is ours; the frame and the rest are the system's.
-    if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT))
+    if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT) || !accessibilityLibraries())
         return DefaultHandler(WM_GETOBJECT, wParam, lParam);
     if (!accessible) {
         accessible = new (std::nothrow) TGridAccessible(this);
         if (!accessible)
             return DefaultHandler(WM_GETOBJECT, wParam, lParam);
     }
-    return LresultFromObject(IID_IAccessible, wParam, accessible);
+    return accessibilityLibraries()->resultFromObject(IID_IAccessible, wParam, accessible);
 }
 
 void TStringGrid::releaseAccessible()
