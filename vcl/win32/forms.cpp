@@ -413,7 +413,12 @@ TForm::TForm(TComponent *Owner) : TWinControl(Owner), application(dynamic_cast<T
 
 TForm::~TForm()
 {
-    // The controls go first, while the window they live in is still there.
+    // The window goes first and its controls' windows with it, in one go: one by
+    // one, each would be hidden and its place in the form worked out anew first
+    // (under Wine some 30 ms at the end). Their objects, still there, hear of it
+    // as any window does, and go after.
+    if (Handle() && IsWindow(Handle()))
+        DestroyWindow(Handle());
     DestroyComponents();
     if (application)
         application->release(this);
