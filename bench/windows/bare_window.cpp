@@ -3,8 +3,8 @@
 // grid a window that paints the same 11 x 19 cells. The same resources
 // (icon, manifest), so that start-up comparisons weigh only the program.
 // Its buttons do the commands' visible work with the plain calls: read the
-// fields, show the same box with MessageBoxIndirectW (German buttons), set the
-// takings label.
+// fields, mark or clear the seat's cell, show the same box with
+// MessageBoxIndirectW (German buttons), set the takings label.
 #include <windows.h>
 
 #include <cwchar>
@@ -13,7 +13,8 @@
 namespace {
 
 HFONT tahoma;
-HWND form, takings;
+HWND form, takings, grid;
+bool seats[19][11]; // marked "X" in the grid
 HWND fields[7]; // row, seat, name of the sale; row, seat of the cancellation; of the owner query
 WNDPROC groupDefault;
 int sold;
@@ -32,6 +33,14 @@ int box(HWND owner, const wchar_t *text, UINT type)
     params.dwStyle = type;
     params.dwLanguageId = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
     return MessageBoxIndirectW(&params);
+}
+
+// A seat sold or cancelled: its cell shows it.
+void mark(int row, int seat, bool taken)
+{
+    seats[row][seat] = taken;
+    const RECT cell{seat * 21, row * 21, seat * 21 + 20, row * 21 + 20};
+    InvalidateRect(grid, &cell, FALSE);
 }
 
 int number(HWND field)
@@ -58,13 +67,15 @@ void command(int id)
 {
     switch (id) {
     case Sale:
-        if (seatExists(number(fields[0]), number(fields[1]))) {
+        if (const int row = number(fields[0]), seat = number(fields[1]); seatExists(row, seat)) {
+            mark(row, seat, true);
             box(form, L"Karte eingebucht. Dies kostet 30 EUR.", MB_OK);
             sold += 30;
         }
         break;
     case Cancellation:
-        if (seatExists(number(fields[3]), number(fields[4]))) {
+        if (const int row = number(fields[3]), seat = number(fields[4]); seatExists(row, seat)) {
+            mark(row, seat, false);
             box(form, L"Karte storniert. 30EUR werden zurückgegeben.", MB_OK);
             sold -= 30;
         }
@@ -118,6 +129,13 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
             const RECT below{cell.left, cell.bottom, cell.right + 1, cell.bottom + 1};
             FillRect(dc, &right, GetSysColorBrush(COLOR_BTNSHADOW));
             FillRect(dc, &below, GetSysColorBrush(COLOR_BTNSHADOW));
+            if (seats[row][column]) {
+                RECT mark = cell;
+                SetBkMode(dc, TRANSPARENT);
+                HGDIOBJ old = SelectObject(dc, tahoma);
+                DrawTextW(dc, L"X", 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                SelectObject(dc, old);
+            }
         }
     }
     EndPaint(window, &ps);
@@ -198,7 +216,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
                                 nullptr, nullptr, instance, nullptr);
 
     HWND plaetze = group(form, L"Sitzplätze", 8, 27, 241, 425);
-    place(plaetze, L"BareGrid", L"", WS_TABSTOP, WS_EX_CLIENTEDGE, 3, 16, 235, 406);
+    grid = place(plaetze, L"BareGrid", L"", WS_TABSTOP, WS_EX_CLIENTEDGE, 3, 16, 235, 406);
 
     HWND verkauf = group(form, L"Kartenverkauf", 260, 39, 145, 153);
     button(verkauf, L"Platz verkaufen", 16, 115, 113, 25, Sale);

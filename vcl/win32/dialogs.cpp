@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,20 @@ RECT workArea(HMONITOR monitor)
     return info.rcWork;
 }
 
+// The system's message font, made again only when the system's changes:
+// each box measures its text in it (the screen's device context and a new
+// font for every box cost the server several trips under Wine).
+HFONT messageFont(const LOGFONTW &shape)
+{
+    static LOGFONTW made{};
+    static TFontHandle font;
+    if (!font || std::memcmp(&made, &shape, sizeof shape) != 0) {
+        font.reset(CreateFontIndirectW(&shape));
+        made = shape;
+    }
+    return font.get();
+}
+
 // Whether a box with this text would fit the monitor's work area once laid
 // out as wide as it may be: the room beside and around the text (frame,
 // caption, icon, buttons) is allowed for generously.
@@ -183,16 +198,12 @@ bool boxFits(HMONITOR monitor, const UnicodeString &text)
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return true;
     const RECT work = workArea(monitor);
-    HDC dc = GetDC(nullptr);
+    HDC dc = MeasuringDc();
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    HGDIOBJ before = SelectObject(dc, font);
+    const TSelectObject font(dc, messageFont(metrics.lfMessageFont));
     const int room = MulDiv(200, dpi, 96);
     const int width = work.right - work.left - room;
     const SIZE size = textSize(dc, text, width);
-    SelectObject(dc, before);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
     return size.cx <= width && size.cy <= work.bottom - work.top - room;
 }
 
