@@ -6,6 +6,7 @@
 #include "vcl/graphics.h"
 #include "vcl/grids.h"
 #include "vcl/stdctrls.h"
+#include "vcl/win32/com.h"
 #include "vcl/win32/forms.h"
 
 #include <optional>
@@ -14,7 +15,7 @@
 #include <vector>
 
 struct TLayoutControl;
-class TGridAccessible;
+struct IAccessible;
 
 // A grid of text cells addressed as (column, row), a window of the layer's
 // own class. The first row and column are fixed: button face, empty, out of
@@ -95,7 +96,8 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
-    TGridAccessible *accessible = nullptr;
+    // A TGridAccessible, made when a screen reader first asks.
+    TComPtr<IAccessible> accessible;
 };
 
 // A control of the stored layout, made with its properties inside parent (the
