@@ -62,7 +62,7 @@ void TestDesktop::fieldsAndGroupsAreNamed()
     QFETCH(QString, group);
     Kasse kasse;
 
-    auto *widget = kasse.form->findChild<QWidget *>(control);
+    auto *widget = kasse.window()->findChild<QWidget *>(control);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
@@ -131,8 +131,8 @@ void TestDesktop::seatTableHasNoHeaders()
 void TestDesktop::windowIsAFrame()
 {
     Kasse kasse;
-    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->role(), QAccessible::Window);
-    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->text(QAccessible::Name), "Kulissenhof");
+    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.window())->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.window())->text(QAccessible::Name), "Kulissenhof");
 }
 
 namespace {
@@ -423,7 +423,7 @@ void TestDesktop::soldSeatsStandOutInEveryScheme()
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
     // Changed while the window is open, as a desktop does.
-    kasse.form->setPalette(scheme(name));
+    kasse.window()->setPalette(scheme(name));
     const QColor base = grid->palette().color(QPalette::Base);
     QList<QColor> zones;
     for (int reihe : {3, 9, 15}) {
@@ -469,9 +469,9 @@ void TestDesktop::currentSeatIsFramedInEveryScheme()
     QFETCH(bool, moved);
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    kasse.form->setPalette(scheme(name));
+    kasse.window()->setPalette(scheme(name));
     grid->SetCells(3, 2, "X");
-    kasse.form->activateWindow();
+    kasse.window()->activateWindow();
     grid->setFocus(Qt::TabFocusReason);
     QVERIFY(QTest::qWaitFor([grid] { return grid->hasFocus(); }));
     if (moved) {
@@ -538,7 +538,7 @@ void TestDesktop::enterPressesTheGroupsButton()
     Kasse kasse;
     fillEveryGroup(kasse);
 
-    QTest::keyClick(kasse.form->findChild<QLineEdit *>(field), Qt::Key_Return);
+    QTest::keyClick(kasse.window()->findChild<QLineEdit *>(field), Qt::Key_Return);
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
 }
 
@@ -569,9 +569,9 @@ void TestDesktop::enterPressesTheFocusedButton()
     QFETCH(QString, meldung);
     Kasse kasse;
     fillEveryGroup(kasse);
-    QApplication::setActiveWindow(kasse.form);
-    QVERIFY(QTest::qWaitForWindowActive(kasse.form));
-    auto *target = kasse.form->findChild<QPushButton *>(button);
+    QApplication::setActiveWindow(kasse.window());
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
+    auto *target = kasse.window()->findChild<QPushButton *>(button);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
     if (button == "cmdNeueVorstellung")
@@ -588,8 +588,8 @@ void TestDesktop::enterPressesTheFocusedButton()
 void TestDesktop::wholeSaleByKeyboard()
 {
     Kasse kasse;
-    QApplication::setActiveWindow(kasse.form);
-    QVERIFY(QTest::qWaitForWindowActive(kasse.form));
+    QApplication::setActiveWindow(kasse.window());
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
     const auto typeHere = [](const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); };
     const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
 
@@ -616,7 +616,7 @@ void TestDesktop::iconAndVersion()
     QVERIFY(!icon.isNull());
     for (int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
-    QCOMPARE(kasse.form->windowIcon().cacheKey(), icon.cacheKey());
+    QCOMPARE(kasse.window()->windowIcon().cacheKey(), icon.cacheKey());
     QCOMPARE(QCoreApplication::applicationVersion(), PROJECT_VERSION);
 }
 

@@ -25,13 +25,13 @@ void TestMainWindow::window()
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    QCOMPARE(form->objectName(), "Form1");
-    QCOMPARE(form->windowTitle(), texte::titel);
-    QCOMPARE(form->size(), QSize(413, 485));
-    QCOMPARE(form->font().family(), "Tahoma");
-    QCOMPARE(form->font().pointSize(), 8);
-    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(NativeWidget(form)->objectName(), "Form1");
+    QCOMPARE(NativeWidget(form)->windowTitle(), texte::titel);
+    QCOMPARE(NativeWidget(form)->size(), QSize(413, 485));
+    QCOMPARE(NativeWidget(form)->font().family(), "Tahoma");
+    QCOMPARE(NativeWidget(form)->font().pointSize(), 8);
+    QVERIFY(NativeWidget(form)->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(NativeWidget(form)->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(Application->MainForm(), form);
 }
 
@@ -115,7 +115,7 @@ void TestMainWindow::controls()
     QFETCH(QString, caption);
 
     Kasse kasse;
-    auto *control = kasse.form->findChild<QWidget *>(name);
+    auto *control = kasse.window()->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(classOf(kasse.form->FindComponent(qPrintable(name))), className);
     QCOMPARE(control->parentWidget()->objectName(), parentName);
@@ -140,14 +140,14 @@ void TestMainWindow::resizeKeepsEveryControl()
 {
     Kasse kasse;
     QHash<QString, QRect> before;
-    QList<QWidget *> controls = kasse.form->findChildren<QWidget *>();
+    QList<QWidget *> controls = kasse.window()->findChildren<QWidget *>();
     controls.removeIf([](QWidget *w) { return w->objectName().isEmpty() || w->objectName().startsWith("qt_"); });
     QCOMPARE(controls.size(), 25);
     for (QWidget *control : controls)
         before.insert(control->objectName(), control->geometry());
 
     for (const QSize size : {QSize(800, 700), QSize(200, 150), QSize(413, 485)}) {
-        kasse.form->resize(size);
+        kasse.window()->resize(size);
         QCoreApplication::processEvents();
         for (QWidget *control : controls)
             QCOMPARE(control->geometry(), before.value(control->objectName()));
@@ -161,7 +161,7 @@ void TestMainWindow::everythingStartsEmpty()
     for (int row = 0; row < 19; ++row)
         for (int column = 0; column < 11; ++column)
             QVERIFY(qs(form->StringGrid1->Cells(column, row)).isEmpty());
-    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+    for (QLineEdit *edit : NativeWidget(form)->findChildren<QLineEdit *>()) {
         QVERIFY(edit->text().isEmpty());
         QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
     }
@@ -307,8 +307,8 @@ void TestMainWindow::tabOrderAndFocus()
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    QApplication::setActiveWindow(form);
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QApplication::setActiveWindow(NativeWidget(form));
+    QVERIFY(QTest::qWaitForWindowActive(NativeWidget(form)));
     QCOMPARE(QApplication::focusWidget(), form->StringGrid1);
 
     QList<QWidget *> order;

@@ -53,9 +53,9 @@ QImage gridImage(Kasse &kasse)
     grid->SetCells(4, 9, "X");
     grid->clearSelection();
     QCoreApplication::processEvents();
-    const QImage window = kasse.form->grab().toImage();
-    const double ratio = kasse.form->devicePixelRatioF();
-    const QPoint origin = grid->mapTo(kasse.form, QPoint(0, 0));
+    const QImage window = kasse.window()->grab().toImage();
+    const double ratio = kasse.window()->devicePixelRatioF();
+    const QPoint origin = grid->mapTo(kasse.window(), QPoint(0, 0));
     const int left = int(std::ceil(origin.x() * ratio - 1e-6)), top = int(std::ceil(origin.y() * ratio - 1e-6));
     const int right = int(std::floor((origin.x() + grid->width()) * ratio + 1e-6));
     const int bottom = int(std::floor((origin.y() + grid->height()) * ratio + 1e-6));
@@ -68,7 +68,7 @@ void TestScaling::gridLinesAreEven()
 {
     Kasse kasse;
     const QImage image = gridImage(kasse);
-    const double ratio = kasse.form->devicePixelRatioF();
+    const double ratio = kasse.window()->devicePixelRatioF();
     qInfo("scale %.2f", ratio);
     const QColor line = gridLineColour(kasse.form->StringGrid1);
     const int expected = qMax(1, int(ratio));
@@ -104,13 +104,13 @@ void TestScaling::gridFrameIsWhole()
 void TestScaling::noCaptionIsClipped()
 {
     Kasse kasse;
-    for (QPushButton *button : kasse.form->findChildren<QPushButton *>())
+    for (QPushButton *button : kasse.window()->findChildren<QPushButton *>())
         QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
-    for (QLabel *label : kasse.form->findChildren<QLabel *>())
+    for (QLabel *label : kasse.window()->findChildren<QLabel *>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
-    for (QGroupBox *group : kasse.form->findChildren<QGroupBox *>())
+    for (QGroupBox *group : kasse.window()->findChildren<QGroupBox *>())
         QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) + 12 <= group->width(), qPrintable(group->objectName()));
-    for (QWidget *control : kasse.form->findChildren<QWidget *>()) {
+    for (QWidget *control : kasse.window()->findChildren<QWidget *>()) {
         if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
             continue;
         const QRect inParent = control->parentWidget()->rect();

@@ -53,7 +53,7 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
     CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
 
     // Shift and the arrows from the keyboard, through the system's input: the range grows from the cursor.
-    SetForegroundWindow(kasse.form->Handle());
+    SetForegroundWindow(NativeHandle(kasse.form));
     SetFocus(grid->Handle());
     Kasse::key(grid->Handle(), VK_HOME);
     const WORD keys[][2] = {{VK_SHIFT, 0}, {VK_DOWN, 0}, {VK_DOWN, KEYEVENTF_KEYUP}, {VK_RIGHT, 0},

@@ -216,7 +216,7 @@ TEST_CASE("screen reader: the grid is a table with a named cell per seat")
     ClientToScreen(grid->Handle(), &header);
     CHECK(reader.hit(header) == CHILDID_SELF);
     RECT frame;
-    GetWindowRect(kasse.form->Handle(), &frame);
+    GetWindowRect(NativeHandle(kasse.form), &frame);
     CHECK(reader.hit({frame.right + 50, frame.bottom + 50}) == -1);
 }
 
@@ -230,7 +230,7 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, listen,
                                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     REQUIRE(hook);
-    SetForegroundWindow(kasse.form->Handle());
+    SetForegroundWindow(NativeHandle(kasse.form));
     SetFocus(NativeHandle(kasse.form->Edit1));
     Application->ProcessMessages();
     heard.clear();

@@ -146,7 +146,7 @@ thread_local Offen offen = Offen::Nichts;
 
 void closeForm1()
 {
-    HWND window = Form1->Handle();
+    HWND window = NativeHandle(Form1);
     switch (schliessen) {
     case Schliessen::Nachricht:
         PostMessageW(window, WM_CLOSE, 0, 0);

@@ -478,8 +478,9 @@ QAccessibleInterface *announcementOf(QWidget *owner)
 
 QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TForm"))
-        if (auto *form = qobject_cast<TForm *>(object))
+    // The native part of a TForm.
+    if (className == QLatin1String("TFormWidget"))
+        if (auto *form = qobject_cast<QWidget *>(object))
             return new TFormAccessible(form);
     // The native part of a TEdit.
     if (className == QLatin1String("TEditWidget"))

@@ -1,6 +1,5 @@
 #include "vcl/qt/controls.h"
 #include "vcl/qt/accessible.h"
-#include "vcl/formlayout.h"
 #include "vcl/modal.h"
 #include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
@@ -122,7 +121,7 @@ private:
     TGridCells cells;
 };
 
-TStringGrid::TStringGrid(QWidget *parent, TComponent *Owner) : QTableView(parent), TComponent(Owner), cells(new TStringGridCells(this))
+TStringGrid::TStringGrid(TComponent *Owner) : QTableView(nullptr), TComponent(Owner), cells(new TStringGridCells(this))
 {
     cells->setColours(palette());
     setModel(cells);
@@ -140,6 +139,16 @@ TStringGrid::TStringGrid(QWidget *parent, TComponent *Owner) : QTableView(parent
     setShowGrid(false);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(FrameWidth);
+}
+
+void TStringGrid::CreateIn(TComponent &parentControl, const TRect &bounds)
+{
+    QWidget *parentWidget = NativeWidget(&parentControl);
+    if (!parentWidget)
+        throw Exception(UnicodeString("Das Steuerelement ") + Name().c_str() + " hat kein Fenster, in dem es liegen kann");
+    setParent(parentWidget);
+    setObjectName(QString::fromStdString(Name()));
+    setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
 }
 
 namespace {
@@ -427,69 +436,4 @@ void TStringGrid::placeCursor()
     if (cells->rowCount() > FixedRows && cells->columnCount() > FixedCols)
         selectionModel()->setCurrentIndex(cells->index(FixedRows, FixedCols), QItemSelectionModel::NoUpdate);
     showing = false;
-}
-
-namespace {
-
-TRect boundsOf(const TLayoutControl &control)
-{
-    const TLayoutProperty *geometry = control.Property("geometry");
-    return geometry ? geometry->Rect : TRect{};
-}
-
-void applyGeometry(QWidget *widget, const TLayoutControl &control)
-{
-    if (const TLayoutProperty *geometry = control.Property("geometry"))
-        widget->setGeometry(geometry->Rect.Left, geometry->Rect.Top, geometry->Rect.Width, geometry->Rect.Height);
-}
-
-template <class T>
-T *made(const TLayoutControl &control, QWidget *parent, TForm *form)
-{
-    auto *widget = new T(parent, form);
-    widget->SetName(control.Name);
-    widget->setObjectName(QString::fromStdString(control.Name));
-    applyGeometry(widget, control);
-    return widget;
-}
-
-} // namespace
-
-TComponent *CreateControl(const TLayoutControl &control, TComponent &parentControl, TForm *form)
-{
-    const std::string &kind = control.ClassName;
-    if (kind == "TLabel") {
-        auto *label = new TLabel(form);
-        label->SetName(control.Name);
-        label->CreateIn(parentControl, boundsOf(control), control.String("text"));
-        return label;
-    }
-    if (kind == "TButton") {
-        auto *button = new TButton(form);
-        button->SetName(control.Name);
-        button->CreateIn(parentControl, boundsOf(control), control.String("text"));
-        return button;
-    }
-    if (kind == "TEdit") {
-        auto *edit = new TEdit(form);
-        edit->SetName(control.Name);
-        edit->CreateIn(parentControl, boundsOf(control));
-        return edit;
-    }
-    if (kind == "TGroupBox") {
-        auto *group = new TGroupBox(form);
-        group->SetName(control.Name);
-        group->CreateIn(parentControl, boundsOf(control), control.String("title"));
-        return group;
-    }
-    QWidget *parent = NativeWidget(&parentControl);
-    if (kind == "TStringGrid") {
-        auto *grid = made<TStringGrid>(control, parent, form);
-        grid->SetColCount(control.Number("ColCount").value_or(5));
-        grid->SetRowCount(control.Number("RowCount").value_or(5));
-        grid->SetDefaultColWidth(control.Number("DefaultColWidth").value_or(64));
-        grid->SetDefaultRowHeight(control.Number("DefaultRowHeight").value_or(24));
-        return grid;
-    }
-    return nullptr;
 }

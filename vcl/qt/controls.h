@@ -3,13 +3,11 @@
 
 #include "vcl/graphics.h"
 #include "vcl/grids.h"
-#include "vcl/qt/forms.h"
+#include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
 #include <QHeaderView>
 #include <QTableView>
-
-struct TLayoutControl;
 
 class TStringGridCells;
 
@@ -26,7 +24,10 @@ public:
     static constexpr int GridLineWidth = 1;
     static constexpr int FrameWidth = 2;
 
-    TStringGrid(QWidget *parent, TComponent *Owner);
+    explicit TStringGrid(TComponent *Owner);
+
+    // Places the grid inside parentControl (a form or a control that holds others).
+    void CreateIn(TComponent &parentControl, const TRect &bounds);
 
     int ColCount() const;
     void SetColCount(int count);
@@ -80,7 +81,3 @@ private:
     bool showing = false;
     bool selecting = false;
 };
-
-// A control of the stored layout, made with its properties inside parent (the
-// form or a group box) and owned by form; null for a class the layer lacks.
-TComponent *CreateControl(const TLayoutControl &control, TComponent &parent, TForm *form);

@@ -6,6 +6,7 @@
 #include "vcl/graphics.h"
 #include "vcl/grids.h"
 #include "vcl/stdctrls.h"
+#include "vcl/forms.h"
 #include "vcl/win32/forms.h"
 
 #include <optional>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-struct TLayoutControl;
 class TGridAccessible;
 
 // A grid of text cells addressed as (column, row), a window of the layer's
@@ -34,7 +34,8 @@ public:
     explicit TStringGrid(TComponent *Owner);
     ~TStringGrid() override;
 
-    void CreateWindowIn(TWinControl *parentControl, const TRect &bounds);
+    // Places the grid inside parentControl (a form or a control that holds others).
+    void CreateIn(TComponent &parentControl, const TRect &bounds);
 
     int ColCount() const { return cells.ColCount(); }
     void SetColCount(int count);
@@ -97,7 +98,3 @@ private:
     std::wstring toolTipText;
     TGridAccessible *accessible = nullptr;
 };
-
-// A control of the stored layout, made with its properties inside parent (the
-// form or a group box) and owned by form; null for a class the layer lacks.
-TComponent *CreateControl(const TLayoutControl &control, TComponent &parent, TForm *form);

@@ -75,11 +75,14 @@ TStringGrid::~TStringGrid()
         DestroyWindow(toolTip);
 }
 
-void TStringGrid::CreateWindowIn(TWinControl *parentControl, const TRect &bounds)
+void TStringGrid::CreateIn(TComponent &parentControl, const TRect &bounds)
 {
+    TWinControl *parentWindow = WindowOf(&parentControl);
+    if (!parentWindow)
+        throw Exception(UnicodeString("Das Steuerelement ") + Name().c_str() + " hat kein Fenster, in dem es liegen kann");
     RegisterOwnClass(gridClass, CS_DBLCLKS, -1);
     CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
-                    parentControl);
+                    parentWindow);
 }
 
 void TStringGrid::SetColCount(int count)
