@@ -150,7 +150,7 @@ LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 
 int TWinControl::Scaled(int length) const
 {
-    return MulDiv(length, int(dpi), int(DesignDpi));
+    return ScaledToDpi(length, dpi);
 }
 
 unsigned TWinControl::formDpi() const
