@@ -3,7 +3,6 @@
 
 #include "vcl/graphics.h"
 #include "vcl/grids.h"
-#include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
 #include <QHeaderView>

@@ -6,7 +6,6 @@
 #include "vcl/graphics.h"
 #include "vcl/grids.h"
 #include "vcl/stdctrls.h"
-#include "vcl/forms.h"
 #include "vcl/win32/forms.h"
 
 #include <optional>
