@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -54,6 +55,7 @@ private slots:
     void closingTheWindowEndsWinMain();
     void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
+    void formShowsHidesAndHandlesWaitingMessages();
     void cleanup();
 };
 
@@ -286,6 +288,28 @@ void TestApplication::closingTheWindowBeforeTheLoopRuns()
     qApp->removeEventFilter(&closer);
     delete Form1;
     Form1 = nullptr;
+}
+
+// A form made without an owner, shown and hidden through the layer's calls,
+// which reach its window; ProcessMessages handles what waits and returns.
+void TestApplication::formShowsHidesAndHandlesWaitingMessages()
+{
+    std::unique_ptr<TWerfenForm> form(TForm::Create<TWerfenForm>(nullptr));
+    QWidget *window = NativeWidget(form.get());
+    QCOMPARE(qs(form->Caption()), "Werfen");
+    QVERIFY(!form->Visible());
+
+    form->Show();
+    QVERIFY(window->isVisible());
+    QVERIFY(form->Visible());
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    Application->ProcessMessages();
+    QVERIFY(handled);
+
+    form->Hide();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!form->Visible());
 }
 
 KASSE_TEST_MAIN(TestApplication)

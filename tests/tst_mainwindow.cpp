@@ -27,6 +27,7 @@ void TestMainWindow::window()
     TForm1 *form = kasse.form;
     QCOMPARE(NativeWidget(form)->objectName(), "Form1");
     QCOMPARE(NativeWidget(form)->windowTitle(), texte::titel);
+    QCOMPARE(qs(form->Caption()), texte::titel);
     QCOMPARE(NativeWidget(form)->size(), QSize(413, 485));
     QCOMPARE(NativeWidget(form)->font().family(), "Tahoma");
     QCOMPARE(NativeWidget(form)->font().pointSize(), 8);
