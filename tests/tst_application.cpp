@@ -52,10 +52,10 @@ private slots:
     void questionBoxAnswers_data();
     void questionBoxAnswers();
     void questionBoxBlocksNoWindow();
+    void formShowsHidesAndHandlesWaitingMessages();
     void closingTheWindowEndsWinMain();
     void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
-    void formShowsHidesAndHandlesWaitingMessages();
     void cleanup();
 };
 
@@ -292,6 +292,7 @@ void TestApplication::closingTheWindowBeforeTheLoopRuns()
 
 // A form made without an owner, shown and hidden through the layer's calls,
 // which reach its window; ProcessMessages handles what waits and returns.
+// Closed, a form that is not the main one only hides.
 void TestApplication::formShowsHidesAndHandlesWaitingMessages()
 {
     std::unique_ptr<TWerfenForm> form(TForm::Create<TWerfenForm>(nullptr));
@@ -310,6 +311,12 @@ void TestApplication::formShowsHidesAndHandlesWaitingMessages()
     form->Hide();
     QVERIFY(!window->isVisible());
     QVERIFY(!form->Visible());
+
+    const bool wasTerminated = Application->Terminated();
+    form->Show();
+    window->close();
+    QVERIFY(!form->Visible());
+    QCOMPARE(Application->Terminated(), wasTerminated);
 }
 
 KASSE_TEST_MAIN(TestApplication)

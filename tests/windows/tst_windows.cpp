@@ -6,6 +6,7 @@
 #include "vcl/winmain.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -86,6 +87,30 @@ TEST_CASE("an exception in a handler shows the error box and the program goes on
         CHECK(boxes.seen.size() == 1);
         delete form;
     }
+}
+
+// Closed, a form that is not the main one only hides; the close waits as a
+// message until ProcessMessages handles it.
+TEST_CASE("a form made without an owner shows and hides through the layer, and a close only hides it")
+{
+    std::unique_ptr<TWerfenForm> form(TForm::Create<TWerfenForm>(nullptr));
+    const HWND window = NativeHandle(form.get());
+    CHECK(form->Caption() == "Werfen");
+    CHECK_FALSE(form->Visible());
+    form->Show();
+    CHECK(IsWindowVisible(window));
+    CHECK(form->Visible());
+    form->Hide();
+    CHECK_FALSE(IsWindowVisible(window));
+    CHECK_FALSE(form->Visible());
+
+    const bool wasTerminated = Application->Terminated();
+    form->Show();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    CHECK(form->Visible());
+    Application->ProcessMessages();
+    CHECK_FALSE(form->Visible());
+    CHECK(Application->Terminated() == wasTerminated);
 }
 
 // WinMain's steps run inside the application's guard: what escapes them
