@@ -102,8 +102,6 @@ public:
     void SetBuddy(TComponent &, TComponent &) override {}
     void *Window() const override { return Handle(); }
 
-    // The portable form this window shows.
-    TComponent &Form() const { return form; }
     // Font, frame and every control at that DPI; the client area stays the stored one scaled.
     void ChangeScale(unsigned newDpi) override;
     // The stored font of the layout at the form's DPI.
