@@ -1,5 +1,6 @@
 #include "kasse.h"
 
+#include <QFontInfo>
 #include <QScrollBar>
 
 class TestMainWindow : public QObject
@@ -30,6 +31,8 @@ void TestMainWindow::window()
     QCOMPARE(qs(form->Caption()), texte::titel);
     QCOMPARE(NativeWidget(form)->size(), QSize(413, 485));
     QCOMPARE(NativeWidget(form)->font().family(), "Tahoma");
+    // Found by fontconfig, not stood in for.
+    QCOMPARE(QFontInfo(NativeWidget(form)->font()).family(), "Tahoma");
     QCOMPARE(NativeWidget(form)->font().pointSize(), 8);
     QVERIFY(NativeWidget(form)->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(NativeWidget(form)->windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -4,6 +4,7 @@
 // standard object Windows makes for any window.
 #include "vcl/win32/winapi.h"
 
+#include "vcl/win32/com.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/wstrings.h"
 
@@ -33,18 +34,14 @@ class TGridAccessible final : public IAccessible
 public:
     explicit TGridAccessible(TStringGrid *table) : grid(table)
     {
-        CreateStdAccessibleObject(table->Handle(), OBJID_CLIENT, IID_IAccessible,
-                                  reinterpret_cast<void **>(&standard));
+        CreateStdAccessibleObject(table->Handle(), OBJID_CLIENT, IID_PPV_ARGS(standard.ReleaseAndGetAddressOf()));
     }
 
     // The grid goes: whoever still holds the object is told so from then on.
     void Disconnect()
     {
         grid = nullptr;
-        if (standard) {
-            standard->Release();
-            standard = nullptr;
-        }
+        standard.Reset();
     }
 
     // IUnknown
@@ -373,7 +370,7 @@ private:
 
     LONG references = 1;
     TStringGrid *grid;
-    IAccessible *standard = nullptr;
+    TComPtr<IAccessible> standard;
 };
 
 // ---- the grid's side ----
@@ -384,19 +381,19 @@ LRESULT TStringGrid::accessibleObject(WPARAM wParam, LPARAM lParam)
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT))
         return DefaultHandler(WM_GETOBJECT, wParam, lParam);
     if (!accessible) {
-        accessible = new (std::nothrow) TGridAccessible(this);
+        accessible.Attach(new (std::nothrow) TGridAccessible(this));
         if (!accessible)
             return DefaultHandler(WM_GETOBJECT, wParam, lParam);
     }
-    return LresultFromObject(IID_IAccessible, wParam, accessible);
+    return LresultFromObject(IID_IAccessible, wParam, accessible.Get());
 }
 
 void TStringGrid::releaseAccessible()
 {
     if (accessible) {
-        accessible->Disconnect();
-        accessible->Release();
-        accessible = nullptr;
+        // The member only ever holds our own object.
+        static_cast<TGridAccessible *>(accessible.Get())->Disconnect();
+        accessible.Reset();
     }
 }
 

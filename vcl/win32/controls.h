@@ -6,6 +6,7 @@
 #include "vcl/graphics.h"
 #include "vcl/grids.h"
 #include "vcl/stdctrls.h"
+#include "vcl/win32/com.h"
 #include "vcl/win32/forms.h"
 
 #include <optional>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-class TGridAccessible;
+struct IAccessible;
 
 // A grid of text cells addressed as (column, row), a window of the layer's
 // own class. The first row and column are fixed: button face, empty, out of
@@ -95,5 +96,6 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
-    TGridAccessible *accessible = nullptr;
+    // A TGridAccessible, made when a screen reader first asks.
+    TComPtr<IAccessible> accessible;
 };
