@@ -44,12 +44,9 @@ TComponent *CreateControl(const TLayoutControl &control, TComponent &parentContr
         group->CreateIn(parentControl, boundsOf(control), control.String("title"));
         return group;
     }
-    TWinControl *parent = WindowOf(&parentControl);
-    if (!parent)
-        throw Exception(UnicodeString("Das Steuerelement ") + control.Name.c_str() + " hat kein Fenster, in dem es liegen kann");
     if (kind == "TStringGrid") {
         auto *grid = made<TStringGrid>(control, form);
-        grid->CreateWindowIn(parent, boundsOf(control));
+        grid->CreateIn(parentControl, boundsOf(control));
         grid->SetColCount(control.Number("ColCount").value_or(5));
         grid->SetRowCount(control.Number("RowCount").value_or(5));
         grid->SetDefaultColWidth(control.Number("DefaultColWidth").value_or(64));
