@@ -18,6 +18,8 @@ private slots:
     void seatCellsSayWhatTheyAre_data();
     void seatCellsSayWhatTheyAre();
     void seatTableHasNoHeaders();
+    void readerSeesTheSelectedSeats_data();
+    void readerSeesTheSelectedSeats();
     void windowIsAFrame();
     void readerFollowsTheCursor_data();
     void readerFollowsTheCursor();
@@ -127,6 +129,41 @@ void TestDesktop::seatTableHasNoHeaders()
         QCOMPARE(table->rowDescription(row), "");
         QCOMPARE(table->columnDescription(column), "");
     }
+}
+
+void TestDesktop::readerSeesTheSelectedSeats_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    // The selected seats as (row, seat) of the table, in reading order.
+    QTest::addColumn<QList<QPoint>>("selected");
+    const QList<QKeyCombination> range{Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down,
+                                       Qt::ShiftModifier | Qt::Key_Right};
+    const QList<QPoint> square{{0, 1}, {0, 2}, {1, 1}, {1, 2}};
+    QTest::newRow("none at the start") << QList<QKeyCombination>{} << QList<QPoint>{};
+    QTest::newRow("a range") << range << square;
+    QTest::newRow("ctrl+a adds none") << range + QList<QKeyCombination>{Qt::ControlModifier | Qt::Key_A} << square;
+    QTest::newRow("space keeps them") << range + QList<QKeyCombination>{Qt::Key_Space} << square;
+}
+
+// What the table tells a reader is selected is the grid's range, whatever Qt's view would do with a key.
+void TestDesktop::readerSeesTheSelectedSeats()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QList<QPoint>, selected);
+    Kasse kasse;
+    QTableView *view = NativeWidget(kasse.form->StringGrid1);
+    view->setFocus();
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(view, key.key(), key.keyboardModifiers());
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+    QCOMPARE(table->selectedCellCount(), selected.size());
+    QList<QPoint> heard;
+    for (QAccessibleInterface *cell : table->selectedCells())
+        heard << QPoint(cell->tableCellInterface()->rowIndex(), cell->tableCellInterface()->columnIndex());
+    QCOMPARE(heard, selected);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(table->cellAt(row, column)->state().selected, selected.contains(QPoint(row, column)));
 }
 
 void TestDesktop::windowIsAFrame()

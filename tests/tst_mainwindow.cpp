@@ -232,6 +232,13 @@ void TestMainWindow::gridCursor_data()
     QTest::newRow("shift page up from the last row")
         << GridKeys{{Qt::Key_PageDown, none}, {Qt::Key_PageUp, shift}} << QPoint(1, 1)
         << QRect(QPoint(1, 1), QPoint(1, 18));
+    // Keys the Windows grid does not take move nothing here either.
+    const Qt::KeyboardModifiers control = Qt::ControlModifier;
+    QTest::newRow("ctrl+a selects no more")
+        << GridKeys{{Qt::Key_Down, none}, {Qt::Key_A, control}} << QPoint(1, 2) << QRect(QPoint(1, 2), QPoint(1, 2));
+    QTest::newRow("space keeps the range")
+        << GridKeys{{Qt::Key_Right, none}, {Qt::Key_Down, shift}, {Qt::Key_Space, none}} << QPoint(2, 2)
+        << QRect(QPoint(2, 1), QPoint(2, 2));
 }
 
 // What the keys do to the cursor is what the grid shows as current and selected.

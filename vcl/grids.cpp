@@ -201,13 +201,10 @@ void TStringGrid::repaintCursor()
 
 namespace {
 
-// The smallest range that holds both; either may be empty.
-std::optional<TGridRect> spanning(const std::optional<TGridRect> &a, const std::optional<TGridRect> &b)
+// The smallest range that holds both.
+TGridRect spanning(const TGridRect &a, const TGridRect &b)
 {
-    if (!a || !b)
-        return a ? a : b;
-    return TGridRect{std::min(a->Left, b->Left), std::min(a->Top, b->Top), std::max(a->Right, b->Right),
-                     std::max(a->Bottom, b->Bottom)};
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
 // The first cell in reading order that one cursor's range holds and the other's does not.
@@ -231,19 +228,17 @@ void TStringGrid::moveCursor(int column, int row, bool extend)
     if (!cursor.MoveTo(cells, column, row, extend) || !grid)
         return;
     const bool moved = before.Col() != cursor.Col() || before.Row() != cursor.Row();
-    const std::optional<TGridRect> touched = spanning(before.Selection(), cursor.Selection());
-    if (touched)
-        grid->Repaint(*touched);
+    // A moved cursor always has a range, which holds it; the old cursor may have had none.
+    const TGridRect now = *cursor.Selection();
+    const TGridRect touched = before.Selection() ? spanning(*before.Selection(), now) : now;
+    grid->Repaint(touched);
     grid->Repaint({before.Col(), before.Row(), before.Col(), before.Row()});
-    repaintCursor();
     grid->ShowCursor(extend);
 
     const auto announceRange = [&] {
-        if (!touched)
-            return;
-        if (const auto added = firstOnlyIn(cursor, before, *touched))
+        if (const auto added = firstOnlyIn(cursor, before, touched))
             grid->Announce(TGridEvent::SelectionAdd, added->first, added->second);
-        if (const auto removed = firstOnlyIn(before, cursor, *touched))
+        if (const auto removed = firstOnlyIn(before, cursor, touched))
             grid->Announce(TGridEvent::SelectionRemove, removed->first, removed->second);
     };
     if (!extend)
