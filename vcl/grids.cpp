@@ -188,6 +188,20 @@ void TStringGrid::SetCellHints(TCellHintsFunction hints)
         grid->CellsChanged({0, 0, cells.ColCount() - 1, cells.RowCount() - 1});
 }
 
+UnicodeString TStringGrid::CellName(int ACol, int ARow) const
+{
+    if (!cells.Normal(ACol, ARow))
+        return UnicodeString();
+    const TCellHints *hints = cells.Hints(ACol, ARow);
+    return hints && !hints->AccessibleText.IsEmpty() ? hints->AccessibleText : cells.Text(ACol, ARow);
+}
+
+UnicodeString TStringGrid::CellDescription(int ACol, int ARow) const
+{
+    const TCellHints *hints = cells.Hints(ACol, ARow);
+    return hints ? hints->ToolTip : UnicodeString();
+}
+
 TRect TStringGrid::CellRect(int ACol, int ARow) const
 {
     return grid ? grid->CellRect(ACol, ARow) : TRect{};

@@ -219,6 +219,10 @@ public:
     // For the native part: what it paints and what a reader asks for.
     const TGridCells &CellStore() const { return cells; }
     const TGridCursor &Cursor() const { return cursor; }
+    // A normal cell as a reader hears it: its hints' words, else its text;
+    // the tooltip describes it. Empty for a fixed cell.
+    UnicodeString CellName(int ACol, int ARow) const;
+    UnicodeString CellDescription(int ACol, int ARow) const;
 
 protected:
     void NativeGridKey(TGridKey key, bool extend) override;

@@ -485,3 +485,41 @@ TEST_CASE("A grid that gets the focus shows its cursor and a reader goes on to t
         CHECK(fixedOnly.native().Heard.empty());
     }
 }
+
+TEST_CASE("A reader hears a cell by its hints' words, else by its text, and reads its tooltip as its description")
+{
+    struct Row
+    {
+        const char *name;
+        int column, row;
+        const char *text;
+        const char *heard, *description;
+    };
+    const Row rows[] = {
+        {"words from the hints", 3, 7, "X", "Zelle 3/7", "3/7: X"},
+        {"hints without words", 4, 7, "X", "X", "4/7: X"},
+        {"hints that throw", 5, 7, "kaputt", "kaputt", ""},
+        {"a fixed cell", 0, 7, "A", "", ""},
+    };
+    const Grid g;
+    g.grid->SetCellHints([](int column, int row, const UnicodeString &text) {
+        if (text == "kaputt")
+            throw std::runtime_error("no hints");
+        const UnicodeString place = IntToStr(column) + "/" + IntToStr(row);
+        return TCellHints{place + ": " + text, column == 3 ? "Zelle " + place : UnicodeString(), false, {}};
+    });
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        g.grid->SetCells(row.column, row.row, row.text);
+        CHECK(g.grid->CellName(row.column, row.row) == row.heard);
+        CHECK(g.grid->CellDescription(row.column, row.row) == row.description);
+    }
+
+    SUBCASE("without hints, a cell is heard by its text")
+    {
+        const Grid plain;
+        plain.grid->SetCells(2, 2, "X");
+        CHECK(plain.grid->CellName(2, 2) == "X");
+        CHECK(plain.grid->CellDescription(2, 2).IsEmpty());
+    }
+}

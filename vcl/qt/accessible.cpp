@@ -209,15 +209,11 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
-    // The cell's words from its hints; without them, its text.
     QString text(QAccessible::Text t) const override
     {
         if (!isValid() || t != QAccessible::Name)
             return QString();
-        const TCellHints *hints = grid().CellStore().Hints(gridColumn(), gridRow());
-        if (hints && !hints->AccessibleText.IsEmpty())
-            return ToQString(hints->AccessibleText);
-        return ToQString(grid().Cells(gridColumn(), gridRow()));
+        return ToQString(grid().CellName(gridColumn(), gridRow()));
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override

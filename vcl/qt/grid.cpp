@@ -49,15 +49,13 @@ public:
         // is inactive, where some schemes grey their text.
         if (role == Qt::ForegroundRole)
             return colours.brush(QPalette::Active, QPalette::Text);
-        if (role != Qt::ToolTipRole && role != Qt::AccessibleTextRole && role != Qt::BackgroundRole)
+        if (role != Qt::ToolTipRole && role != Qt::BackgroundRole)
             return {};
         const TCellHints *cellHints = grid.CellStore().Hints(index.column(), index.row());
         if (!cellHints)
             return {};
         if (role == Qt::ToolTipRole)
             return ToQString(cellHints->ToolTip);
-        if (role == Qt::AccessibleTextRole)
-            return ToQString(cellHints->AccessibleText);
         if (!cellHints->Tinted)
             return {};
         return QBrush(tinted(cellHints->Tint));

@@ -128,8 +128,7 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        const TCellHints *hints = window->grid.CellStore().Hints(at->first, at->second);
-        *name = hints ? bstrOf(hints->AccessibleText) : nullptr;
+        *name = bstrOf(window->grid.CellName(at->first, at->second));
         return *name ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override
@@ -151,9 +150,7 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        // What the tooltip says.
-        const TCellHints *hints = window->grid.CellStore().Hints(at->first, at->second);
-        *description = hints ? bstrOf(hints->ToolTip) : nullptr;
+        *description = bstrOf(window->grid.CellDescription(at->first, at->second));
         return *description ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override

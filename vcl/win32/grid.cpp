@@ -200,8 +200,7 @@ void TGridWindow::updateName()
 {
     if (!Handle())
         return;
-    const TCellHints *cell = grid.CellStore().Hints(grid.Col(), grid.Row());
-    SetWindowTextW(Handle(), cell ? Wide(cell->AccessibleText) : L"");
+    SetWindowTextW(Handle(), Wide(grid.CellName(grid.Col(), grid.Row())));
 }
 
 std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
