@@ -117,7 +117,7 @@ std::pair<int, int> TGridCursor::Target(const TGridCells &cells, TGridKey key) c
     return {column, row};
 }
 
-// The native part goes first: it reads the cells while its window goes.
+// The native part goes first: while its window goes it may still report input.
 TStringGrid::~TStringGrid()
 {
     grid = nullptr;

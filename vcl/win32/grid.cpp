@@ -80,7 +80,7 @@ TGridWindow::~TGridWindow()
     releaseAccessible();
     if (toolTip)
         DestroyWindow(toolTip);
-    // Before the grid it reads goes: no message may reach it later.
+    // Here, while its messages still come to this class and not to the base left after it.
     if (Handle())
         DestroyWindow(Handle());
 }
