@@ -18,6 +18,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -
     -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags" >/dev/null
 cmake --build "$build" >/dev/null
 runs=${RUNS:-21}
+# Tahoma, which both windows ask for, as the package shows it to fontconfig.
+export FONTCONFIG_FILE=$PWD/$build/fontconfig/fonts.conf
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d)"
 echo "Load: $(uptime | sed 's/.*load average: //')"

@@ -19,7 +19,7 @@ packages=(
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
-    dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
+    dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64 fontconfig
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
     # the text rules' character tables and their conformance test

@@ -45,6 +45,10 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 check usr/share/doc/kulissenhof/copyright
 check usr/share/doc/kulissenhof/changelog.gz
+tahoma_conf=09-kulissenhof-tahoma.conf
+check usr/share/fontconfig/conf.avail/$tahoma_conf
+[ "$(readlink "$work/root/etc/fonts/conf.d/$tahoma_conf")" = /usr/share/fontconfig/conf.avail/$tahoma_conf ] \
+    || { echo "/etc/fonts/conf.d/$tahoma_conf does not link to the snippet"; fail=1; }
 [ -x "$work/root/usr/bin/Kulissenhof" ] || { echo "the program is not executable"; fail=1; }
 case "$(file -b "$work/root/usr/bin/Kulissenhof")" in
     *", stripped"*) ;;
@@ -71,6 +75,22 @@ has Recommends fonts-noto-color-emoji
 changelog_version=$(zcat "$work/root/usr/share/doc/kulissenhof/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$(field Version)" ] \
     || { echo "the changelog's last entry is $changelog_version, the package $(field Version)"; fail=1; }
+
+# The snippet shows fontconfig fonts-wine's Tahoma and none of Wine's other fonts,
+# and the system's font cache is made again when the package comes or goes.
+cat >"$work/fonts.conf" <<XML
+<fontconfig>
+  <include>/etc/fonts/fonts.conf</include>
+  <include>$work/root/usr/share/fontconfig/conf.avail/$tahoma_conf</include>
+</fontconfig>
+XML
+tahoma=$(FONTCONFIG_FILE=$work/fonts.conf fc-match -f '%{file}' Tahoma)
+[ "$tahoma" = /usr/share/wine/fonts/tahoma.ttf ] || { echo "fontconfig finds $tahoma for Tahoma"; fail=1; }
+wine_fonts=$(FONTCONFIG_FILE=$work/fonts.conf fc-list -f '%{file}\n' | grep '^/usr/share/wine/fonts/' | sort | tr '\n' ' ')
+[ "$wine_fonts" = "/usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf " ] \
+    || { echo "fontconfig lists these of Wine's fonts: $wine_fonts"; fail=1; }
+dpkg-deb -I "$deb" triggers 2>/dev/null | grep -q '^activate-noawait /usr/share/fonts$' \
+    || { echo "the package does not activate the font cache's trigger"; fail=1; }
 
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop" || fail=1
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/$id.metainfo.xml" || fail=1

@@ -1,5 +1,6 @@
 #include "kasse.h"
 
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -30,6 +31,8 @@ void TestMainWindow::window()
     QCOMPARE(form->windowTitle(), texte::titel);
     QCOMPARE(form->size(), QSize(413, 485));
     QCOMPARE(form->font().family(), "Tahoma");
+    // Found by fontconfig, not stood in for.
+    QCOMPARE(QFontInfo(form->font()).family(), "Tahoma");
     QCOMPARE(form->font().pointSize(), 8);
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);

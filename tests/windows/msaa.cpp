@@ -331,6 +331,9 @@ TEST_CASE("screen reader: an object held after its window is gone answers that i
     IAccessible *held = nullptr;
     {
         Kasse kasse;
+        // Readers come and go while the window lives; none may leave a reference behind.
+        for (int asked = 0; asked < 3; ++asked)
+            Reader(NativeHandle(kasse.form->StringGrid1));
         Reader reader(NativeHandle(kasse.form->StringGrid1));
         held = reader.object;
         held->AddRef();
@@ -340,5 +343,6 @@ TEST_CASE("screen reader: an object held after its window is gone answers that i
     BSTR name = nullptr;
     CHECK(FAILED(held->get_accName(Reader::child(1), &name)));
     CHECK(name == nullptr);
-    held->Release();
+    // The grid let go of it with its window: this was the last reference.
+    CHECK(held->Release() == 0);
 }

@@ -2,6 +2,7 @@
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/controls.h"
 #include "vcl/qt/dialogs.h"
+#include "vcl/qt/fonts.h"
 #include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -39,11 +39,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    // Stored layouts are measured in Tahoma. Debian's free Tahoma (fonts-wine)
-    // lies outside fontconfig's folders; without it, a face of nearly the same
-    // widths keeps captions inside their controls.
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    SubstituteLayoutFonts();
 
     // The program's resources: its icon in every size it has, its version and its desktop entry.
     QIcon icon;

@@ -4,6 +4,7 @@
 // standard object Windows makes for any window.
 #include "vcl/win32/winapi.h"
 
+#include "vcl/win32/com.h"
 #include "vcl/win32/grid.h"
 #include "vcl/win32/wstrings.h"
 
@@ -33,18 +34,14 @@ class TGridAccessible final : public IAccessible
 public:
     explicit TGridAccessible(TGridWindow *table) : window(table)
     {
-        CreateStdAccessibleObject(table->Handle(), OBJID_CLIENT, IID_IAccessible,
-                                  reinterpret_cast<void **>(&standard));
+        CreateStdAccessibleObject(table->Handle(), OBJID_CLIENT, IID_PPV_ARGS(standard.ReleaseAndGetAddressOf()));
     }
 
-    // The window goes: whoever still holds the object is told so from then on.
+    // The grid goes: whoever still holds the object is told so from then on.
     void Disconnect()
     {
         window = nullptr;
-        if (standard) {
-            standard->Release();
-            standard = nullptr;
-        }
+        standard.Reset();
     }
 
     // IUnknown
@@ -294,7 +291,7 @@ public:
                 setChild(end, window->grid.CellStore().ChildId(lastCol, lastRow));
                 return S_OK;
             }
-            // Siblings of the window in its window are the standard object's business.
+            // Siblings of the grid in its window are the standard object's business.
             return standard ? standard->accNavigate(direction, start, end) : CO_E_OBJNOTCONNECTED;
         }
         const auto at = cell(start);
@@ -360,7 +357,7 @@ private:
 
     static bool isSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-    // The (column, row) of a child id; none for the table itself, a wrong id or a window that is gone.
+    // The (column, row) of a child id; none for the table itself, a wrong id or a grid that is gone.
     std::optional<std::pair<int, int>> cell(const VARIANT &child) const
     {
         if (!window || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
@@ -370,7 +367,7 @@ private:
 
     LONG references = 1;
     TGridWindow *window;
-    IAccessible *standard = nullptr;
+    TComPtr<IAccessible> standard;
 };
 
 // ---- the grid's side ----
@@ -381,18 +378,18 @@ LRESULT TGridWindow::accessibleObject(WPARAM wParam, LPARAM lParam)
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT))
         return DefaultHandler(WM_GETOBJECT, wParam, lParam);
     if (!accessible) {
-        accessible = new (std::nothrow) TGridAccessible(this);
+        accessible.Attach(new (std::nothrow) TGridAccessible(this));
         if (!accessible)
             return DefaultHandler(WM_GETOBJECT, wParam, lParam);
     }
-    return LresultFromObject(IID_IAccessible, wParam, accessible);
+    return LresultFromObject(IID_IAccessible, wParam, accessible.Get());
 }
 
 void TGridWindow::releaseAccessible()
 {
     if (accessible) {
-        accessible->Disconnect();
-        accessible->Release();
-        accessible = nullptr;
+        // The member only ever holds our own object.
+        static_cast<TGridAccessible *>(accessible.Get())->Disconnect();
+        accessible.Reset();
     }
 }

@@ -1,6 +1,6 @@
-// Small owners of GDI and COM resources, so that none leaks on an early
-// return or an exception: an object deleted, a selection undone, a device
-// context released, an interface released, each exactly once.
+// Small owners of GDI resources, so that none leaks on an early return or an
+// exception: an object deleted, a selection undone, a device context
+// released, each exactly once (COM references: com.h).
 #pragma once
 
 #include "vcl/win32/winapi.h"

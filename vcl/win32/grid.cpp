@@ -5,6 +5,8 @@
 #include "vcl/win32/gdi.h"
 #include "vcl/win32/wstrings.h"
 
+#include <oleacc.h> // the accessible object the grid lets go of
+
 #include <algorithm>
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vcl/grids.h"
+#include "vcl/win32/com.h"
 #include "vcl/win32/forms.h"
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include <utility>
 
 class TGridAccessible;
+struct IAccessible;
 
 class TGridWindow : public TWinControl, public TNativeGrid
 {
@@ -55,5 +57,6 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
-    TGridAccessible *accessible = nullptr;
+    // A TGridAccessible, made when a screen reader first asks.
+    TComPtr<IAccessible> accessible;
 };
