@@ -77,11 +77,15 @@ TEST_CASE("typing into the grid changes nothing")
     const Kasse::Stand before = kasse.stand();
     const TRect cell = grid->CellRect(4, 3);
     Kasse::post(NativeHandle(grid), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.Left + 5, cell.Top + 5));
-    for (const UINT key : {UINT('X'), UINT('7'), UINT(VK_F2), UINT(VK_DELETE), UINT(VK_BACK), UINT(VK_RETURN)})
+    for (const UINT key : {UINT('X'), UINT('7'), UINT(VK_F2), UINT(VK_DELETE), UINT(VK_BACK), UINT(VK_RETURN),
+                           UINT(VK_SPACE)})
         Kasse::key(NativeHandle(grid), key);
     Kasse::post(NativeHandle(grid), WM_CHAR, L'X', 1);
     CHECK(kasse.stand() == before);
     CHECK(kasse.boxes.seen.empty());
+    // Nor do they move the cursor or its range, as on Linux.
+    CHECK(std::pair{grid->Col(), grid->Row()} == std::pair{4, 3});
+    CHECK(grid->Selection() == TGridRect{4, 3, 4, 3});
 }
 
 TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the window colour")
