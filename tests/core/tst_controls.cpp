@@ -382,7 +382,8 @@ TEST_CASE("A grid's move repaints what it changes, and a reader hears the range 
         CHECK(g.native().Heard == row.heard);
         for (int r = 0; r < g.grid->RowCount(); ++r)
             for (int c = 0; c < g.grid->ColCount(); ++c) {
-                const bool cursorHere = (c == before.Col() && r == before.Row()) != (c == after.Col() && r == after.Row());
+                const bool wasCursor = c == before.Col() && r == before.Row();
+                const bool cursorHere = wasCursor != (c == after.Col() && r == after.Row());
                 if (before.Selects(c, r) == after.Selects(c, r) && !cursorHere)
                     continue;
                 CAPTURE(c);
@@ -390,8 +391,9 @@ TEST_CASE("A grid's move repaints what it changes, and a reader hears the range 
                 CHECK(std::any_of(g.native().Repainted.begin(), g.native().Repainted.end(),
                                   [c, r](const TGridRect &area) { return inside(area, c, r); }));
             }
+        const Input::Kind last = row.move.back().kind;
         if (!g.native().Shown.empty())
-            CHECK(g.native().Shown.back() == (row.move.back().kind == Input::ShiftKey || row.move.back().kind == Input::Drag));
+            CHECK(g.native().Shown.back() == (last == Input::ShiftKey || last == Input::Drag));
     }
 }
 

@@ -85,7 +85,10 @@ public:
         endResetModel();
     }
 
-    void changed(const TGridRect &cells) { emit dataChanged(index(cells.Top, cells.Left), index(cells.Bottom, cells.Right)); }
+    void changed(const TGridRect &cells)
+    {
+        emit dataChanged(index(cells.Top, cells.Left), index(cells.Bottom, cells.Right));
+    }
 
 private:
     static bool fixed(const QModelIndex &index)
