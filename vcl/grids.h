@@ -220,7 +220,7 @@ public:
     const TGridCells &CellStore() const { return cells; }
     const TGridCursor &Cursor() const { return cursor; }
     // A normal cell as a reader hears it: its hints' words, else its text;
-    // the tooltip describes it. Empty for a fixed cell.
+    // its tooltip, which also describes it to a reader. Empty for a fixed cell.
     UnicodeString CellName(int ACol, int ARow) const;
     UnicodeString CellDescription(int ACol, int ARow) const;
 

@@ -49,14 +49,12 @@ public:
         // is inactive, where some schemes grey their text.
         if (role == Qt::ForegroundRole)
             return colours.brush(QPalette::Active, QPalette::Text);
-        if (role != Qt::ToolTipRole && role != Qt::BackgroundRole)
+        if (role == Qt::ToolTipRole)
+            return ToQString(grid.CellDescription(index.column(), index.row()));
+        if (role != Qt::BackgroundRole)
             return {};
         const TCellHints *cellHints = grid.CellStore().Hints(index.column(), index.row());
-        if (!cellHints)
-            return {};
-        if (role == Qt::ToolTipRole)
-            return ToQString(cellHints->ToolTip);
-        if (!cellHints->Tinted)
+        if (!cellHints || !cellHints->Tinted)
             return {};
         return QBrush(tinted(cellHints->Tint));
     }

@@ -349,8 +349,8 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && cells.ColCount() > 0) {
             const int column = int(info->hdr.idFrom % std::size_t(cells.ColCount()));
             const int row = int(info->hdr.idFrom / std::size_t(cells.ColCount()));
-            const TCellHints *cell = cells.Hints(column, row);
-            toolTipText = cell ? std::wstring(Wide(cell->ToolTip), cell->ToolTip.Length()) : std::wstring();
+            const UnicodeString tip = grid.CellDescription(column, row);
+            toolTipText.assign(Wide(tip), tip.Length());
             info->lpszText = toolTipText.data();
             return 0;
         }
