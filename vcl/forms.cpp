@@ -1,7 +1,7 @@
 #include "vcl/forms.h"
 
 #include "vcl/boxes.h"
-#include "vcl/controls.h"
+#include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 #include "vcl/textrules.h"
 

@@ -47,11 +47,11 @@ TEST_CASE("real mouse clicks reach buttons in and outside the groups and the gri
     CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
 
     POINT cell{form->StringGrid1->CellRect(6, 11).Left + 10, form->StringGrid1->CellRect(6, 11).Top + 10};
-    ClientToScreen(form->StringGrid1->Handle(), &cell);
+    ClientToScreen(NativeHandle(form->StringGrid1), &cell);
     mouseClick(cell);
     PumpUntil([&] { return form->StringGrid1->Row() == 11; }, "the click on a seat");
     CHECK(form->StringGrid1->Col() == 6);
-    CHECK(GetFocus() == form->StringGrid1->Handle());
+    CHECK(GetFocus() == NativeHandle(form->StringGrid1));
     SetWindowPos(NativeHandle(form), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -61,7 +61,7 @@ TEST_CASE("Tab walks the stored tab order; each label comes just before the fiel
     TForm1 *form = kasse.form;
     SetForegroundWindow(NativeHandle(form));
     Application->ProcessMessages();
-    CHECK(GetFocus() == form->StringGrid1->Handle());
+    CHECK(GetFocus() == NativeHandle(form->StringGrid1));
 
     const std::vector<TComponent *> order = {form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2,
                                              form->txtName, form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen,

@@ -199,7 +199,7 @@ void checkScaled(TForm1 *form, int dpi)
     const int line = grid->CellRect(2, 1).Left - (first.Left + first.Width);
     CHECK(line == std::max(1, dpi / 96));
     RECT gridClient;
-    GetClientRect(grid->Handle(), &gridClient);
+    GetClientRect(NativeHandle(grid), &gridClient);
     CHECK(last.Left + last.Width + line <= gridClient.right);
     CHECK(last.Top + last.Height + line <= gridClient.bottom);
 }
@@ -255,11 +255,11 @@ TEST_CASE("DPI: a move to a monitor of another DPI rescales everything, and the 
         // The mouse finds the cell drawn under it, and its tooltip.
         const TRect cell = grid->CellRect(6, 11);
         const LPARAM centre = MAKELPARAM(cell.Left + cell.Width / 2, cell.Top + cell.Height / 2);
-        Kasse::post(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, centre);
-        Kasse::post(grid->Handle(), WM_LBUTTONUP, 0, centre);
+        Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, centre);
+        Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, centre);
         CHECK(grid->Col() == 6);
         CHECK(grid->Row() == 11);
-        Kasse::post(grid->Handle(), WM_MOUSEMOVE, 0, centre);
+        Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, 0, centre);
         CHECK(toolTipAt(grid, 4, 3) == "Reihe 3, Platz 4: 30 EUR, verkauft");
         CHECK(toolTipAt(grid, 10, 18) == "Reihe 18, Platz 10: 10 EUR, frei");
 
@@ -268,7 +268,7 @@ TEST_CASE("DPI: a move to a monitor of another DPI rescales everything, and the 
         bool marked = false;
         for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
             for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
-                marked = marked || pixel(grid->Handle(), x, y) == GetSysColor(COLOR_WINDOWTEXT);
+                marked = marked || pixel(NativeHandle(grid), x, y) == GetSysColor(COLOR_WINDOWTEXT);
         CHECK(marked);
     }
     CHECK(kasse.gesamteinnahmenAnzeigen() == "Gesamteinnahmen: 30 EUR");

@@ -8,12 +8,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
 class TButton;
 class TComponent;
 class TEdit;
 class TGroupBox;
 class TLabel;
+class TStringGrid;
 
 // The widget of a control or a form: the control itself where it is still a
 // widget, else its native part's; null before it is made. Controls find the
@@ -23,3 +25,4 @@ QLabel *NativeWidget(const TLabel *label);
 QPushButton *NativeWidget(const TButton *button);
 QLineEdit *NativeWidget(const TEdit *edit);
 QGroupBox *NativeWidget(const TGroupBox *group);
+QTableView *NativeWidget(const TStringGrid *grid);
