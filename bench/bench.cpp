@@ -85,7 +85,7 @@ double formToFirstPaint()
     QElapsedTimer clock;
     clock.start();
     auto *form = TForm::Create<TForm1>(nullptr);
-    showUntilPainted(form);
+    showUntilPainted(NativeWidget(form));
     const double total = double(clock.nsecsElapsed());
     delete form;
     return total;
@@ -327,7 +327,7 @@ int main(int argc, char *argv[])
 
     {
         std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
-        showUntilPainted(form.get());
+        showUntilPainted(NativeWidget(form.get()));
         NativeWidget(form->Edit1)->setText("3");
         NativeWidget(form->Edit2)->setText("4");
         NativeWidget(form->txtName)->setText("Anna");
@@ -347,16 +347,16 @@ int main(int argc, char *argv[])
             const double time = clickToBox(watch, form->cmdPlatzVerkaufen);
             clickToBox(watch, form->cmdPlatzStornieren);
             return time;
-        }, plain(form.get(), "Kulissenhof", "Karte eingebucht. Dies kostet 30 EUR."));
+        }, plain(NativeWidget(form.get()), "Kulissenhof", "Karte eingebucht. Dies kostet 30 EUR."));
         clickToBox(watch, form->cmdPlatzVerkaufen);
         compare("click to box painted: owner query", "ms", 1e-6, 10, rounds * 3,
                 [&] { return clickToBox(watch, form->cmdBesitzerAnzeigen); },
-                plain(form.get(), "Kulissenhof", "Dieser Platz gehört Anna"));
+                plain(NativeWidget(form.get()), "Kulissenhof", "Dieser Platz gehört Anna"));
         compare("click to box painted: cancellation", "ms", 1e-6, 10, rounds * 3, [&] {
             const double time = clickToBox(watch, form->cmdPlatzStornieren);
             clickToBox(watch, form->cmdPlatzVerkaufen);
             return time;
-        }, plain(form.get(), "Kulissenhof", "Karte storniert. 30EUR werden zurückgegeben."));
+        }, plain(NativeWidget(form.get()), "Kulissenhof", "Karte storniert. 30EUR werden zurückgegeben."));
         compare("click to box painted: question (No)", "ms", 1e-6, 10, rounds * 3,
                 [&] { return clickToBox(watch, form->cmdNeueVorstellung); },
                 plain(nullptr, "Frage", "Achtung! Dadurch werden alle Daten zurückgesetzt! OK?",
@@ -365,7 +365,7 @@ int main(int argc, char *argv[])
 
     {
         std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
-        showUntilPainted(form.get());
+        showUntilPainted(NativeWidget(form.get()));
         QWidget bare;
         buildBareWindow(&bare);
         showUntilPainted(&bare);
@@ -379,7 +379,7 @@ int main(int argc, char *argv[])
     {
         // The main window stands behind the boxes, as in the program.
         std::unique_ptr<TForm1> form(TForm::Create<TForm1>(nullptr));
-        showUntilPainted(form.get());
+        showUntilPainted(NativeWidget(form.get()));
         Answerer answerer;
         double slowest = 0;
         const char *slowestText = "";

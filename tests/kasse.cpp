@@ -9,8 +9,8 @@ Kasse::Kasse()
 
     Application->CreateForm(&Form1);
     form = Form1;
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form))
+    form->Show();
+    if (!QTest::qWaitForWindowExposed(window()))
         qWarning("the window was not exposed");
 }
 

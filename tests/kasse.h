@@ -90,6 +90,9 @@ public:
     };
     Stand stand() const;
 
+    // The form's window.
+    QWidget *window() const { return NativeWidget(form); }
+
     TForm1 *form;
     BoxWatcher boxes;
 };

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -51,6 +52,7 @@ private slots:
     void questionBoxAnswers_data();
     void questionBoxAnswers();
     void questionBoxBlocksNoWindow();
+    void formShowsHidesAndHandlesWaitingMessages();
     void closingTheWindowEndsWinMain();
     void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
@@ -111,8 +113,8 @@ void TestApplication::exceptionInHandlerReachesErrorBox()
 
     TWerfenForm *form = nullptr;
     Application->CreateForm(&form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(NativeWidget(form)));
     BoxWatcher boxes;
 
     form->art = art;
@@ -120,10 +122,10 @@ void TestApplication::exceptionInHandlerReachesErrorBox()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().text, shown);
     QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen.first().transientParent, Application->MainForm()->windowHandle());
+    QCOMPARE(boxes.seen.first().transientParent, NativeWidget(Application->MainForm())->windowHandle());
 
     // The program goes on: the window is still there and takes the next click.
-    QVERIFY(form->isVisible());
+    QVERIFY(NativeWidget(form)->isVisible());
     form->art.clear();
     Kasse::click(form->cmdWerfen);
     QCOMPARE(form->aufrufe, 2);
@@ -215,8 +217,8 @@ void TestApplication::questionBoxBlocksNoWindow()
 {
     TWerfenForm *form = nullptr;
     Application->CreateForm(&form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(NativeWidget(form)));
     BoxWatcher boxes;
 
     boxes.answer([form](QMessageBox *box) {
@@ -232,12 +234,12 @@ void TestApplication::questionBoxBlocksNoWindow()
 
 void TestApplication::closingTheWindowEndsWinMain()
 {
-    QTimer::singleShot(0, [] { Form1->close(); });
+    QTimer::singleShot(0, [] { NativeWidget(Form1)->close(); });
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
     QVERIFY(clock.elapsed() < 1000);
-    QVERIFY(!Form1->isVisible());
+    QVERIFY(!NativeWidget(Form1)->isVisible());
     delete Form1;
     Form1 = nullptr;
 }
@@ -246,7 +248,7 @@ void TestApplication::closingTheWindowWhileQuestionIsOpen()
 {
     gesamteinnahmen = 30;
     BoxWatcher boxes;
-    boxes.answer([](QMessageBox *) { Form1->close(); });
+    boxes.answer([](QMessageBox *) { NativeWidget(Form1)->close(); });
     QTimer::singleShot(0, [] { Kasse::click(Form1->cmdNeueVorstellung); });
 
     QElapsedTimer clock;
@@ -270,8 +272,8 @@ void TestApplication::closingTheWindowBeforeTheLoopRuns()
     {
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (watched == Form1 && event->type() == QEvent::Show)
-                QMetaObject::invokeMethod(Form1, &QWidget::close, Qt::DirectConnection);
+            if (watched == NativeWidget(Form1) && event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(NativeWidget(Form1), &QWidget::close, Qt::DirectConnection);
             return false;
         }
     } closer;
@@ -286,6 +288,35 @@ void TestApplication::closingTheWindowBeforeTheLoopRuns()
     qApp->removeEventFilter(&closer);
     delete Form1;
     Form1 = nullptr;
+}
+
+// A form made without an owner, shown and hidden through the layer's calls,
+// which reach its window; ProcessMessages handles what waits and returns.
+// Closed, a form that is not the main one only hides.
+void TestApplication::formShowsHidesAndHandlesWaitingMessages()
+{
+    std::unique_ptr<TWerfenForm> form(TForm::Create<TWerfenForm>(nullptr));
+    QWidget *window = NativeWidget(form.get());
+    QCOMPARE(qs(form->Caption()), "Werfen");
+    QVERIFY(!form->Visible());
+
+    form->Show();
+    QVERIFY(window->isVisible());
+    QVERIFY(form->Visible());
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    Application->ProcessMessages();
+    QVERIFY(handled);
+
+    form->Hide();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!form->Visible());
+
+    const bool wasTerminated = Application->Terminated();
+    form->Show();
+    window->close();
+    QVERIFY(!form->Visible());
+    QCOMPARE(Application->Terminated(), wasTerminated);
 }
 
 KASSE_TEST_MAIN(TestApplication)

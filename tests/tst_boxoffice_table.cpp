@@ -33,8 +33,8 @@ public:
         startzustandHerstellen();
         Application->CreateForm(&Form1);
         form = Form1;
-        form->show();
-        CHECK(QTest::qWaitForWindowExposed(form));
+        form->Show();
+        CHECK(QTest::qWaitForWindowExposed(NativeWidget(form)));
     }
 
     ~QtBoxOffice() override
@@ -85,12 +85,12 @@ public:
         std::vector<Box> taken;
         for (const BoxWatcher::Box &seen : boxes.seen)
             taken.push_back({us(seen.title), us(seen.text), symbol(seen.icon), strings(seen.buttons),
-                             seen.blocksMainWindow, seen.transientParent == form->windowHandle()});
+                             seen.blocksMainWindow, seen.transientParent == NativeWidget(form)->windowHandle()});
         boxes.seen.clear();
         return taken;
     }
 
-    void activateWindow() override { QApplication::setActiveWindow(form); }
+    void activateWindow() override { QApplication::setActiveWindow(NativeWidget(form)); }
 
     bool openBoxInFront() override
     {
@@ -115,13 +115,13 @@ public:
     UnicodeString applicationTitle() override { return Application->Title(); }
     std::string owner(int reihe, int platz) override { return besitzer[platz - 1][reihe - 1].Bytes(); }
     int takings() override { return gesamteinnahmen; }
-    bool windowVisible() override { return form->isVisible(); }
-    bool windowTakesInput() override { return form->isEnabled() && !QApplication::activeModalWidget(); }
+    bool windowVisible() override { return NativeWidget(form)->isVisible(); }
+    bool windowTakesInput() override { return NativeWidget(form)->isEnabled() && !QApplication::activeModalWidget(); }
 
 private:
     QAbstractButton *buttonNamed(std::string_view name)
     {
-        auto *button = form->findChild<QAbstractButton *>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        auto *button = NativeWidget(form)->findChild<QAbstractButton *>(QString::fromUtf8(name.data(), qsizetype(name.size())));
         REQUIRE(button);
         return button;
     }
@@ -148,7 +148,7 @@ private:
         const QWindow *window = box->windowHandle();
         return {us(box->windowTitle()), us(box->text()), symbol(box->icon()), strings(buttons),
                 box->windowModality() == Qt::ApplicationModal,
-                window && window->transientParent() == form->windowHandle()};
+                window && window->transientParent() == NativeWidget(form)->windowHandle()};
     }
 
     TForm1 *form = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QTableView>
 
 #include <chrono>
 #include <future>
@@ -17,6 +18,8 @@ private slots:
     void seatCellsSayWhatTheyAre_data();
     void seatCellsSayWhatTheyAre();
     void seatTableHasNoHeaders();
+    void readerSeesTheSelectedSeats_data();
+    void readerSeesTheSelectedSeats();
     void windowIsAFrame();
     void readerFollowsTheCursor_data();
     void readerFollowsTheCursor();
@@ -62,7 +65,7 @@ void TestDesktop::fieldsAndGroupsAreNamed()
     QFETCH(QString, group);
     Kasse kasse;
 
-    auto *widget = kasse.form->findChild<QWidget *>(control);
+    auto *widget = kasse.window()->findChild<QWidget *>(control);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
@@ -95,7 +98,7 @@ void TestDesktop::seatCellsSayWhatTheyAre()
     if (verkauft)
         kasse.verkaufen(QString::number(reihe), QString::number(platz), "Anna");
 
-    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(kasse.form->StringGrid1);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(NativeWidget(kasse.form->StringGrid1));
     QVERIFY(grid && grid->tableInterface());
     // The table holds the seats alone: its row and column numbers are the hall's.
     QAccessibleInterface *cell = grid->tableInterface()->cellAt(reihe - 1, platz - 1);
@@ -113,7 +116,7 @@ void TestDesktop::seatCellsSayWhatTheyAre()
 void TestDesktop::seatTableHasNoHeaders()
 {
     Kasse kasse;
-    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(kasse.form->StringGrid1);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(NativeWidget(kasse.form->StringGrid1));
     QAccessibleTableInterface *table = grid->tableInterface();
     QCOMPARE(table->rowCount(), 18);
     QCOMPARE(table->columnCount(), 10);
@@ -128,11 +131,46 @@ void TestDesktop::seatTableHasNoHeaders()
     }
 }
 
+void TestDesktop::readerSeesTheSelectedSeats_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    // The selected seats as (row, seat) of the table, in reading order.
+    QTest::addColumn<QList<QPoint>>("selected");
+    const QList<QKeyCombination> range{Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down,
+                                       Qt::ShiftModifier | Qt::Key_Right};
+    const QList<QPoint> square{{0, 1}, {0, 2}, {1, 1}, {1, 2}};
+    QTest::newRow("none at the start") << QList<QKeyCombination>{} << QList<QPoint>{};
+    QTest::newRow("a range") << range << square;
+    QTest::newRow("ctrl+a adds none") << range + QList<QKeyCombination>{Qt::ControlModifier | Qt::Key_A} << square;
+    QTest::newRow("space keeps them") << range + QList<QKeyCombination>{Qt::Key_Space} << square;
+}
+
+// What the table tells a reader is selected is the grid's range, whatever Qt's view would do with a key.
+void TestDesktop::readerSeesTheSelectedSeats()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QList<QPoint>, selected);
+    Kasse kasse;
+    QTableView *view = NativeWidget(kasse.form->StringGrid1);
+    view->setFocus();
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(view, key.key(), key.keyboardModifiers());
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+    QCOMPARE(table->selectedCellCount(), selected.size());
+    QList<QPoint> heard;
+    for (QAccessibleInterface *cell : table->selectedCells())
+        heard << QPoint(cell->tableCellInterface()->rowIndex(), cell->tableCellInterface()->columnIndex());
+    QCOMPARE(heard, selected);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(table->cellAt(row, column)->state().selected, selected.contains(QPoint(row, column)));
+}
+
 void TestDesktop::windowIsAFrame()
 {
     Kasse kasse;
-    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->role(), QAccessible::Window);
-    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.form)->text(QAccessible::Name), "Kulissenhof");
+    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.window())->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(kasse.window())->text(QAccessible::Name), "Kulissenhof");
 }
 
 namespace {
@@ -203,10 +241,11 @@ void TestDesktop::readerFollowsTheCursor()
     QTRY_VERIFY(QAccessible::isActive());
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    grid->setFocus();
+    QTableView *view = NativeWidget(grid);
+    view->setFocus();
     HeardEvents events;
     for (int key : keys)
-        QTest::keyClick(grid, Qt::Key(key));
+        QTest::keyClick(view, Qt::Key(key));
     const QStringList focused = events.names(QAccessible::Focus, QAccessible::Cell);
     QVERIFY(!focused.isEmpty());
     QCOMPARE(focused.last(), seat);
@@ -311,7 +350,7 @@ namespace {
 
 QVariant hint(TStringGrid *grid, int row, int column, int role)
 {
-    return grid->model()->index(row, column).data(role);
+    return NativeWidget(grid)->model()->index(row, column).data(role);
 }
 
 QColor background(TStringGrid *grid, int row, int column)
@@ -422,16 +461,17 @@ void TestDesktop::soldSeatsStandOutInEveryScheme()
     QFETCH(QString, name);
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
     // Changed while the window is open, as a desktop does.
-    kasse.form->setPalette(scheme(name));
-    const QColor base = grid->palette().color(QPalette::Base);
+    kasse.window()->setPalette(scheme(name));
+    const QColor base = view->palette().color(QPalette::Base);
     QList<QColor> zones;
     for (int reihe : {3, 9, 15}) {
         grid->SetCells(5, reihe, "X");
         QCoreApplication::processEvents();
-        const QImage image = grid->viewport()->grab().toImage();
-        const QRect sold = grid->visualRect(grid->model()->index(reihe, 5));
-        const QRect free = grid->visualRect(grid->model()->index(reihe, 6));
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect sold = view->visualRect(view->model()->index(reihe, 5));
+        const QRect free = view->visualRect(view->model()->index(reihe, 6));
         const QColor ground = image.pixelColor(sold.left() + 2, sold.top() + 2);
         QCOMPARE(image.pixelColor(free.left() + 2, free.top() + 2), ground);
 
@@ -469,21 +509,22 @@ void TestDesktop::currentSeatIsFramedInEveryScheme()
     QFETCH(bool, moved);
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    kasse.form->setPalette(scheme(name));
+    QTableView *view = NativeWidget(grid);
+    kasse.window()->setPalette(scheme(name));
     grid->SetCells(3, 2, "X");
-    kasse.form->activateWindow();
-    grid->setFocus(Qt::TabFocusReason);
-    QVERIFY(QTest::qWaitFor([grid] { return grid->hasFocus(); }));
+    kasse.window()->activateWindow();
+    view->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([view] { return view->hasFocus(); }));
     if (moved) {
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
-            QTest::keyClick(grid, key);
+            QTest::keyClick(view, key);
     }
-    QCOMPARE(grid->currentIndex(), moved ? grid->model()->index(2, 3) : grid->model()->index(1, 1));
+    QCOMPARE(view->currentIndex(), moved ? view->model()->index(2, 3) : view->model()->index(1, 1));
     QCoreApplication::processEvents();
 
-    const QImage image = grid->viewport()->grab().toImage();
+    const QImage image = view->viewport()->grab().toImage();
     // Without the grid's lines, which lie on the cell's right and bottom edge.
-    const QRect cell = grid->visualRect(grid->currentIndex()).adjusted(0, 0, -1, -1);
+    const QRect cell = view->visualRect(view->currentIndex()).adjusted(0, 0, -1, -1);
     const QColor ground = image.pixelColor(cell.left() + 4, cell.center().y());
     const auto side = [&](const char *where, QPoint from, QPoint along, QPoint inward, int length) {
         double best = 0;
@@ -538,7 +579,7 @@ void TestDesktop::enterPressesTheGroupsButton()
     Kasse kasse;
     fillEveryGroup(kasse);
 
-    QTest::keyClick(kasse.form->findChild<QLineEdit *>(field), Qt::Key_Return);
+    QTest::keyClick(kasse.window()->findChild<QLineEdit *>(field), Qt::Key_Return);
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
 }
 
@@ -569,9 +610,9 @@ void TestDesktop::enterPressesTheFocusedButton()
     QFETCH(QString, meldung);
     Kasse kasse;
     fillEveryGroup(kasse);
-    QApplication::setActiveWindow(kasse.form);
-    QVERIFY(QTest::qWaitForWindowActive(kasse.form));
-    auto *target = kasse.form->findChild<QPushButton *>(button);
+    QApplication::setActiveWindow(kasse.window());
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
+    auto *target = kasse.window()->findChild<QPushButton *>(button);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
     if (button == "cmdNeueVorstellung")
@@ -588,12 +629,12 @@ void TestDesktop::enterPressesTheFocusedButton()
 void TestDesktop::wholeSaleByKeyboard()
 {
     Kasse kasse;
-    QApplication::setActiveWindow(kasse.form);
-    QVERIFY(QTest::qWaitForWindowActive(kasse.form));
+    QApplication::setActiveWindow(kasse.window());
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
     const auto typeHere = [](const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); };
     const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
 
-    QCOMPARE(QApplication::focusWidget(), kasse.form->StringGrid1);
+    QCOMPARE(QApplication::focusWidget(), NativeWidget(kasse.form->StringGrid1));
     key(Qt::Key_Tab); // the sale button
     key(Qt::Key_Tab);
     typeHere("5");
@@ -616,7 +657,7 @@ void TestDesktop::iconAndVersion()
     QVERIFY(!icon.isNull());
     for (int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
-    QCOMPARE(kasse.form->windowIcon().cacheKey(), icon.cacheKey());
+    QCOMPARE(kasse.window()->windowIcon().cacheKey(), icon.cacheKey());
     QCOMPARE(QCoreApplication::applicationVersion(), PROJECT_VERSION);
 }
 

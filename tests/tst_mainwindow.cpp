@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QScrollBar>
+#include <QTableView>
 
 class TestMainWindow : public QObject
 {
@@ -26,15 +27,16 @@ void TestMainWindow::window()
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    QCOMPARE(form->objectName(), "Form1");
-    QCOMPARE(form->windowTitle(), texte::titel);
-    QCOMPARE(form->size(), QSize(413, 485));
-    QCOMPARE(form->font().family(), "Tahoma");
+    QCOMPARE(NativeWidget(form)->objectName(), "Form1");
+    QCOMPARE(NativeWidget(form)->windowTitle(), texte::titel);
+    QCOMPARE(qs(form->Caption()), texte::titel);
+    QCOMPARE(NativeWidget(form)->size(), QSize(413, 485));
+    QCOMPARE(NativeWidget(form)->font().family(), "Tahoma");
     // Found by fontconfig, not stood in for.
-    QCOMPARE(QFontInfo(form->font()).family(), "Tahoma");
-    QCOMPARE(form->font().pointSize(), 8);
-    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(QFontInfo(NativeWidget(form)->font()).family(), "Tahoma");
+    QCOMPARE(NativeWidget(form)->font().pointSize(), 8);
+    QVERIFY(NativeWidget(form)->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(NativeWidget(form)->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(Application->MainForm(), form);
 }
 
@@ -118,7 +120,7 @@ void TestMainWindow::controls()
     QFETCH(QString, caption);
 
     Kasse kasse;
-    auto *control = kasse.form->findChild<QWidget *>(name);
+    auto *control = kasse.window()->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(classOf(kasse.form->FindComponent(qPrintable(name))), className);
     QCOMPARE(control->parentWidget()->objectName(), parentName);
@@ -143,14 +145,14 @@ void TestMainWindow::resizeKeepsEveryControl()
 {
     Kasse kasse;
     QHash<QString, QRect> before;
-    QList<QWidget *> controls = kasse.form->findChildren<QWidget *>();
+    QList<QWidget *> controls = kasse.window()->findChildren<QWidget *>();
     controls.removeIf([](QWidget *w) { return w->objectName().isEmpty() || w->objectName().startsWith("qt_"); });
     QCOMPARE(controls.size(), 25);
     for (QWidget *control : controls)
         before.insert(control->objectName(), control->geometry());
 
     for (const QSize size : {QSize(800, 700), QSize(200, 150), QSize(413, 485)}) {
-        kasse.form->resize(size);
+        kasse.window()->resize(size);
         QCoreApplication::processEvents();
         for (QWidget *control : controls)
             QCOMPARE(control->geometry(), before.value(control->objectName()));
@@ -164,7 +166,7 @@ void TestMainWindow::everythingStartsEmpty()
     for (int row = 0; row < 19; ++row)
         for (int column = 0; column < 11; ++column)
             QVERIFY(qs(form->StringGrid1->Cells(column, row)).isEmpty());
-    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+    for (QLineEdit *edit : NativeWidget(form)->findChildren<QLineEdit *>()) {
         QVERIFY(edit->text().isEmpty());
         QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
     }
@@ -179,31 +181,32 @@ void TestMainWindow::grid()
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
     QCOMPARE(grid->ColCount(), 11);
     QCOMPARE(grid->RowCount(), 19);
     QCOMPARE(grid->DefaultColWidth(), 20);
     QCOMPARE(grid->DefaultRowHeight(), 20);
     for (int column = 0; column < 11; ++column)
-        QCOMPARE(grid->columnWidth(column), 20 + TStringGrid::GridLineWidth);
+        QCOMPARE(view->columnWidth(column), 20 + TStringGrid::GridLineWidth);
     for (int row = 0; row < 19; ++row)
-        QCOMPARE(grid->rowHeight(row), 20 + TStringGrid::GridLineWidth);
-    QVERIFY(!grid->horizontalScrollBar()->isVisible());
-    QVERIFY(!grid->verticalScrollBar()->isVisible());
+        QCOMPARE(view->rowHeight(row), 20 + TStringGrid::GridLineWidth);
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+    QVERIFY(!view->verticalScrollBar()->isVisible());
 
     // Fixed cells can be neither selected nor reached with the cursor.
-    const QAbstractItemModel *cells = grid->model();
+    const QAbstractItemModel *cells = view->model();
     QCOMPARE(cells->flags(cells->index(0, 5)), Qt::NoItemFlags);
     QCOMPARE(cells->flags(cells->index(7, 0)), Qt::NoItemFlags);
-    QCOMPARE(grid->currentIndex(), cells->index(1, 1));
-    QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Up);
-    QTest::keyClick(grid, Qt::Key_Left);
-    QCOMPARE(grid->currentIndex(), cells->index(1, 1));
-    QTest::keyClick(grid, Qt::Key_Down);
-    QTest::keyClick(grid, Qt::Key_Right);
-    QCOMPARE(grid->currentIndex(), cells->index(2, 2));
-    QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+    QCOMPARE(view->currentIndex(), cells->index(1, 1));
+    QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(view->currentIndex(), cells->index(1, 1));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex(), cells->index(2, 2));
+    QCOMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
 }
 
 using GridKeys = QList<QPair<int, Qt::KeyboardModifiers>>;
@@ -233,6 +236,13 @@ void TestMainWindow::gridCursor_data()
     QTest::newRow("shift page up from the last row")
         << GridKeys{{Qt::Key_PageDown, none}, {Qt::Key_PageUp, shift}} << QPoint(1, 1)
         << QRect(QPoint(1, 1), QPoint(1, 18));
+    // Keys the Windows grid does not take move nothing here either.
+    const Qt::KeyboardModifiers control = Qt::ControlModifier;
+    QTest::newRow("ctrl+a selects no more")
+        << GridKeys{{Qt::Key_Down, none}, {Qt::Key_A, control}} << QPoint(1, 2) << QRect(QPoint(1, 2), QPoint(1, 2));
+    QTest::newRow("space keeps the range")
+        << GridKeys{{Qt::Key_Right, none}, {Qt::Key_Down, shift}, {Qt::Key_Space, none}} << QPoint(2, 2)
+        << QRect(QPoint(2, 1), QPoint(2, 2));
 }
 
 // What the keys do to the cursor is what the grid shows as current and selected.
@@ -243,15 +253,16 @@ void TestMainWindow::gridCursor()
     QFETCH(QRect, range);
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    grid->setFocus();
+    QTableView *view = NativeWidget(grid);
+    view->setFocus();
     for (const auto &[key, modifiers] : keys)
-        QTest::keyClick(grid, Qt::Key(key), modifiers);
-    QCOMPARE(grid->currentIndex(), grid->model()->index(cursor.y(), cursor.x()));
+        QTest::keyClick(view, Qt::Key(key), modifiers);
+    QCOMPARE(view->currentIndex(), view->model()->index(cursor.y(), cursor.x()));
     QModelIndexList expected;
     for (int row = range.top(); row <= range.bottom(); ++row)
         for (int column = range.left(); column <= range.right(); ++column)
-            expected << grid->model()->index(row, column);
-    QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+            expected << view->model()->index(row, column);
+    QModelIndexList selected = view->selectionModel()->selectedIndexes();
     std::sort(selected.begin(), selected.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(selected, expected);
@@ -262,57 +273,59 @@ void TestMainWindow::gridMouseRange()
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    const auto at = [grid](int column, int row) { return grid->visualRect(grid->model()->index(row, column)).center(); };
-    const auto range = [grid] {
-        QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    QTableView *view = NativeWidget(grid);
+    const auto at = [view](int column, int row) { return view->visualRect(view->model()->index(row, column)).center(); };
+    const auto range = [view] {
+        QModelIndexList selected = view->selectionModel()->selectedIndexes();
         QRect area;
         for (const QModelIndex &index : selected)
             area |= QRect(index.column(), index.row(), 1, 1);
         return std::pair{area, int(selected.size())};
     };
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at(3, 4));
-    QMouseEvent move(QEvent::MouseMove, at(5, 7), grid->viewport()->mapToGlobal(at(5, 7)), Qt::NoButton,
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(3, 4));
+    QMouseEvent move(QEvent::MouseMove, at(5, 7), view->viewport()->mapToGlobal(at(5, 7)), Qt::NoButton,
                      Qt::LeftButton, {});
-    QApplication::sendEvent(grid->viewport(), &move);
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at(5, 7));
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(5, 7));
     QCOMPARE(range(), std::pair(QRect(QPoint(3, 4), QPoint(5, 7)), 12));
-    QCOMPARE(grid->currentIndex(), grid->model()->index(7, 5));
-    QVERIFY(grid->hasFocus());
+    QCOMPARE(view->currentIndex(), view->model()->index(7, 5));
+    QVERIFY(view->hasFocus());
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(0, 9));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0, 9));
     QCOMPARE(range(), std::pair(QRect(QPoint(3, 4), QPoint(5, 7)), 12));
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(8, 2));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(6, 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(8, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(6, 3));
     QCOMPARE(range(), std::pair(QRect(QPoint(6, 2), QPoint(8, 3)), 6));
-    QCOMPARE(grid->currentIndex(), grid->model()->index(3, 6));
+    QCOMPARE(view->currentIndex(), view->model()->index(3, 6));
 }
 
 void TestMainWindow::typingIntoTheGridChangesNothing()
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
     const Kasse::Stand before = kasse.stand();
 
-    const QPoint cell = grid->visualRect(grid->model()->index(3, 4)).center();
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QTest::keyClicks(grid, "X7");
-    QTest::keyClick(grid, Qt::Key_F2);
-    QTest::keyClicks(grid, "X");
-    QTest::keyClick(grid, Qt::Key_Return);
-    QTest::keyClick(grid, Qt::Key_Delete);
+    const QPoint cell = view->visualRect(view->model()->index(3, 4)).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClicks(view, "X7");
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::keyClicks(view, "X");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Delete);
 
     QCOMPARE(kasse.stand(), before);
-    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 void TestMainWindow::tabOrderAndFocus()
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    QApplication::setActiveWindow(form);
-    QVERIFY(QTest::qWaitForWindowActive(form));
-    QCOMPARE(QApplication::focusWidget(), form->StringGrid1);
+    QApplication::setActiveWindow(NativeWidget(form));
+    QVERIFY(QTest::qWaitForWindowActive(NativeWidget(form)));
+    QCOMPARE(QApplication::focusWidget(), NativeWidget(form->StringGrid1));
 
     QList<QWidget *> order;
     for (TComponent *control : std::initializer_list<TComponent *>{

@@ -3,6 +3,7 @@
 #include "kasse.h"
 
 #include <QStyleOptionViewItem>
+#include <QTableView>
 
 #include <cmath>
 
@@ -20,9 +21,10 @@ namespace {
 
 QColor gridLineColour(TStringGrid *grid)
 {
+    QTableView *view = NativeWidget(grid);
     QStyleOptionViewItem option;
-    option.initFrom(grid);
-    return QColor::fromRgba(QRgb(grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid)));
+    option.initFrom(view);
+    return QColor::fromRgba(QRgb(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
 }
 
 // Widths of the runs of line-coloured pixels along a row or column of the image.
@@ -50,15 +52,16 @@ QList<int> runs(const QImage &image, QColor line, bool across, int at)
 QImage gridImage(Kasse &kasse)
 {
     TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
     grid->SetCells(4, 9, "X");
-    grid->clearSelection();
+    view->clearSelection();
     QCoreApplication::processEvents();
-    const QImage window = kasse.form->grab().toImage();
-    const double ratio = kasse.form->devicePixelRatioF();
-    const QPoint origin = grid->mapTo(kasse.form, QPoint(0, 0));
+    const QImage window = kasse.window()->grab().toImage();
+    const double ratio = kasse.window()->devicePixelRatioF();
+    const QPoint origin = view->mapTo(kasse.window(), QPoint(0, 0));
     const int left = int(std::ceil(origin.x() * ratio - 1e-6)), top = int(std::ceil(origin.y() * ratio - 1e-6));
-    const int right = int(std::floor((origin.x() + grid->width()) * ratio + 1e-6));
-    const int bottom = int(std::floor((origin.y() + grid->height()) * ratio + 1e-6));
+    const int right = int(std::floor((origin.x() + view->width()) * ratio + 1e-6));
+    const int bottom = int(std::floor((origin.y() + view->height()) * ratio + 1e-6));
     return window.copy(left, top, right - left, bottom - top);
 }
 
@@ -68,7 +71,7 @@ void TestScaling::gridLinesAreEven()
 {
     Kasse kasse;
     const QImage image = gridImage(kasse);
-    const double ratio = kasse.form->devicePixelRatioF();
+    const double ratio = kasse.window()->devicePixelRatioF();
     qInfo("scale %.2f", ratio);
     const QColor line = gridLineColour(kasse.form->StringGrid1);
     const int expected = qMax(1, int(ratio));
@@ -104,13 +107,13 @@ void TestScaling::gridFrameIsWhole()
 void TestScaling::noCaptionIsClipped()
 {
     Kasse kasse;
-    for (QPushButton *button : kasse.form->findChildren<QPushButton *>())
+    for (QPushButton *button : kasse.window()->findChildren<QPushButton *>())
         QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
-    for (QLabel *label : kasse.form->findChildren<QLabel *>())
+    for (QLabel *label : kasse.window()->findChildren<QLabel *>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
-    for (QGroupBox *group : kasse.form->findChildren<QGroupBox *>())
+    for (QGroupBox *group : kasse.window()->findChildren<QGroupBox *>())
         QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) + 12 <= group->width(), qPrintable(group->objectName()));
-    for (QWidget *control : kasse.form->findChildren<QWidget *>()) {
+    for (QWidget *control : kasse.window()->findChildren<QWidget *>()) {
         if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
             continue;
         const QRect inParent = control->parentWidget()->rect();

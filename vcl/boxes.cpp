@@ -1,5 +1,6 @@
 #include "vcl/boxes.h"
 
+#include "vcl/dialogs.h"
 #include "vcl/modal.h"
 
 #include <algorithm>
@@ -65,4 +66,11 @@ void EndOpenBoxes()
 {
     for (TOpenBox *open : std::vector<TOpenBox *>(openBoxes))
         open->native->End();
+}
+
+int VclMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return ShowBox((type & 0xF) == MB_YESNO ? TBoxKind::Question : TBoxKind::Info,
+                   owner ? TBoxOwner::Window : TBoxOwner::None, owner, UnicodeString(caption ? caption : ""),
+                   UnicodeString(text ? text : ""));
 }

@@ -272,6 +272,13 @@ TLayoutControl control(const Element &e)
 
 } // namespace
 
+int ScaledToDpi(int length, unsigned dpi)
+{
+    const long long product = static_cast<long long>(length) * dpi;
+    const long long half = DesignDpi / 2;
+    return int((product < 0 ? product - half : product + half) / DesignDpi);
+}
+
 const TLayoutProperty *TLayoutControl::Property(std::string_view name) const
 {
     for (const TLayoutProperty &p : Properties)

@@ -20,6 +20,14 @@ struct TRect
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
+// The pixels per inch a stored layout is measured at.
+constexpr unsigned DesignDpi = 96;
+
+// A length of the stored layout in pixels at dpi, rounded to the nearest
+// pixel, halves away from zero (as Windows' MulDiv does): a font height of
+// -11 is -17 at 144 per inch.
+int ScaledToDpi(int length, unsigned dpi);
+
 struct TLayoutFont
 {
     std::string Family;

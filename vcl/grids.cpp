@@ -116,3 +116,187 @@ std::pair<int, int> TGridCursor::Target(const TGridCells &cells, TGridKey key) c
     }
     return {column, row};
 }
+
+// The native part goes first: while its window goes it may still report input.
+TStringGrid::~TStringGrid()
+{
+    grid = nullptr;
+    DestroyNative();
+}
+
+void TStringGrid::CreateIn(TComponent &parentControl, const TRect &bounds)
+{
+    CreateNative(parentControl, bounds, [&]() -> std::unique_ptr<TNativeControl> {
+        std::unique_ptr<TNativeGrid> made = CreateNativeGrid(*this, parentControl, bounds, *this);
+        grid = made.get();
+        return made;
+    });
+    grid->Reshape();
+}
+
+void TStringGrid::SetColCount(int count)
+{
+    resize(count, cells.RowCount());
+}
+
+void TStringGrid::SetRowCount(int count)
+{
+    resize(cells.ColCount(), count);
+}
+
+// New counts clear every cell; the cursor goes back to the first normal cell.
+void TStringGrid::resize(int newColumns, int newRows)
+{
+    cells.Resize(newColumns, newRows);
+    cursor.Reset();
+    selecting = false;
+    if (grid)
+        grid->Reshape();
+}
+
+void TStringGrid::SetDefaultColWidth(int width)
+{
+    colWidth = std::max(width, 0);
+    if (grid)
+        grid->Reshape();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    rowHeight = std::max(height, 0);
+    if (grid)
+        grid->Reshape();
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
+{
+    if (!cells.Inside(ACol, ARow))
+        return;
+    const bool changed = cells.SetText(ACol, ARow, text);
+    if (!grid)
+        return;
+    // Its hints are asked for again even for the same text.
+    grid->CellsChanged({ACol, ARow, ACol, ARow});
+    if (changed && cells.Normal(ACol, ARow))
+        grid->Announce(TGridEvent::NameChange, ACol, ARow);
+}
+
+void TStringGrid::SetCellHints(TCellHintsFunction hints)
+{
+    cells.SetHints(std::move(hints));
+    if (grid && cells.ColCount() > 0 && cells.RowCount() > 0)
+        grid->CellsChanged({0, 0, cells.ColCount() - 1, cells.RowCount() - 1});
+}
+
+UnicodeString TStringGrid::CellName(int ACol, int ARow) const
+{
+    if (!cells.Normal(ACol, ARow))
+        return UnicodeString();
+    const TCellHints *hints = cells.Hints(ACol, ARow);
+    return hints && !hints->AccessibleText.IsEmpty() ? hints->AccessibleText : cells.Text(ACol, ARow);
+}
+
+UnicodeString TStringGrid::CellDescription(int ACol, int ARow) const
+{
+    const TCellHints *hints = cells.Hints(ACol, ARow);
+    return hints ? hints->ToolTip : UnicodeString();
+}
+
+TRect TStringGrid::CellRect(int ACol, int ARow) const
+{
+    return grid ? grid->CellRect(ACol, ARow) : TRect{};
+}
+
+void TStringGrid::repaintCursor()
+{
+    if (grid)
+        grid->Repaint({cursor.Col(), cursor.Row(), cursor.Col(), cursor.Row()});
+}
+
+namespace {
+
+// The smallest range that holds both.
+TGridRect spanning(const TGridRect &a, const TGridRect &b)
+{
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// The first cell in reading order that one cursor's range holds and the other's does not.
+std::optional<std::pair<int, int>> firstOnlyIn(const TGridCursor &in, const TGridCursor &notIn, const TGridRect &within)
+{
+    for (int row = within.Top; row <= within.Bottom; ++row)
+        for (int column = within.Left; column <= within.Right; ++column)
+            if (in.Selects(column, row) && !notIn.Selects(column, row))
+                return std::pair{column, row};
+    return std::nullopt;
+}
+
+} // namespace
+
+// Every move repaints what it leaves and what it reaches; a reader hears the
+// range's change and, while the grid has the focus, the cursor's new cell:
+// a new range before the cursor, a grown one after it.
+void TStringGrid::moveCursor(int column, int row, bool extend)
+{
+    const TGridCursor before = cursor;
+    if (!cursor.MoveTo(cells, column, row, extend) || !grid)
+        return;
+    const bool moved = before.Col() != cursor.Col() || before.Row() != cursor.Row();
+    // A moved cursor always has a range, which holds it; the old cursor may have had none.
+    const TGridRect now = *cursor.Selection();
+    const TGridRect touched = before.Selection() ? spanning(*before.Selection(), now) : now;
+    grid->Repaint(touched);
+    grid->Repaint({before.Col(), before.Row(), before.Col(), before.Row()});
+    grid->ShowCursor(extend);
+
+    const auto announceRange = [&] {
+        if (const auto added = firstOnlyIn(cursor, before, touched))
+            grid->Announce(TGridEvent::SelectionAdd, added->first, added->second);
+        if (const auto removed = firstOnlyIn(before, cursor, touched))
+            grid->Announce(TGridEvent::SelectionRemove, removed->first, removed->second);
+    };
+    if (!extend)
+        announceRange();
+    if (moved && grid->Focused())
+        grid->Announce(TGridEvent::Focus, cursor.Col(), cursor.Row());
+    if (extend)
+        announceRange();
+}
+
+void TStringGrid::NativeGridKey(TGridKey key, bool extend)
+{
+    const auto [column, row] = cursor.Target(cells, key);
+    moveCursor(column, row, extend);
+}
+
+bool TStringGrid::NativeGridPress(int column, int row, bool extend)
+{
+    if (!cells.Normal(column, row))
+        return false;
+    moveCursor(column, row, extend);
+    selecting = true;
+    return true;
+}
+
+void TStringGrid::NativeGridDrag(int column, int row)
+{
+    if (selecting)
+        moveCursor(column, row, true);
+}
+
+void TStringGrid::NativeGridSelect(int column, int row)
+{
+    if (cells.Normal(column, row))
+        moveCursor(column, row, false);
+}
+
+// The focus frame comes and goes with the focus; a reader that heard of the
+// grid goes on to the cursor's cell.
+void TStringGrid::NativeGridFocus(bool focused)
+{
+    repaintCursor();
+    if (!focused)
+        selecting = false;
+    else if (grid && cells.Normal(cursor.Col(), cursor.Row()))
+        grid->Announce(TGridEvent::Focus, cursor.Col(), cursor.Row());
+}

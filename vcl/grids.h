@@ -1,9 +1,12 @@
-// What a grid holds, the same on every platform: the texts of its cells
+// A grid of text cells, the same on every platform: the texts of its cells
 // addressed as (column, row), which of them are fixed, the hints of the
-// normal ones, and how a screen reader's table numbers them.
+// normal ones, the cursor and its range and the input that moves them, and
+// how a screen reader's table numbers and names them. Its native part only
+// paints, measures and reports input.
 #pragma once
 
 #include "vcl/graphics.h"
+#include "vcl/stdctrls.h"
 #include "vcl/sysutils.h"
 
 #include <optional>
@@ -105,4 +108,139 @@ private:
     int anchorColumn = TGridCells::FixedCols;
     int anchorRow = TGridCells::FixedRows;
     bool selected = false;
+};
+
+// What a screen reader hears of a cell.
+enum class TGridEvent
+{
+    Focus,           // the cursor is on it and the grid has the focus
+    NameChange,      // its text changed, and with it its name
+    SelectionAdd,    // the range grew or moved to hold it
+    SelectionRemove, // the range no longer holds it
+};
+
+// Input a grid's native part reports back to its grid.
+class TNativeGridEvents
+{
+public:
+    virtual void NativeGridKey(TGridKey key, bool extend) = 0;
+    // The left button went down on the cell at (column, row); true when that
+    // starts a drag (a normal cell), which the native part then follows.
+    virtual bool NativeGridPress(int column, int row, bool extend) = 0;
+    // The mouse moved with the button down over (column, row), which may lie
+    // beyond the grid's edges: the cursor stops at the edge.
+    virtual void NativeGridDrag(int column, int row) = 0;
+    virtual void NativeGridRelease() = 0;
+    // A screen reader moved the cursor to that cell.
+    virtual void NativeGridSelect(int column, int row) = 0;
+    virtual void NativeGridFocus(bool focused) = 0;
+
+protected:
+    ~TNativeGridEvents() = default;
+};
+
+// The native part of a grid: it paints the cells its grid holds, as its
+// grid tells it, and answers the platform's accessibility API from the grid.
+class TNativeGrid : public TNativeControl
+{
+public:
+    // New counts or cell sizes: everything laid out and shown anew from the grid.
+    virtual void Reshape() = 0;
+    // The texts or hints of these cells changed.
+    virtual void CellsChanged(const TGridRect &cells) = 0;
+    // These cells look different (cursor, range, focus): paint them again.
+    virtual void Repaint(const TGridRect &cells) = 0;
+    // The cursor or its range moved; extend: the range grew from its anchor.
+    virtual void ShowCursor(bool extend) = 0;
+    virtual void Announce(TGridEvent event, int column, int row) = 0;
+    // Whether it holds the keyboard focus of its window.
+    virtual bool Focused() const = 0;
+    // A cell's inside in the native window's pixels.
+    virtual TRect CellRect(int column, int row) const = 0;
+
+    // A grid has no text of its own and does not size itself.
+    void SetText(const UnicodeString &) override {}
+    UnicodeString Text() const override { return UnicodeString(); }
+    void FitToText() override {}
+    void AnnounceText(const UnicodeString &) override {}
+};
+
+class TStringGrid;
+
+// The platform's factory for a grid's native part, at bounds (the stored
+// layout's pixels) inside parent. Throws Exception when it cannot be made.
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TComponent &parent, const TRect &bounds,
+                                              TNativeGridEvents &events);
+
+// A grid of text cells whose first row and column are fixed: empty, out of
+// reach of the cursor and the selection. Nobody types into a cell; only
+// SetCells writes them. The cursor keys move the cursor, Shift and the mouse
+// select a range (press on a normal cell, drag, or Shift and click). A screen
+// reader sees a table of the normal cells, named by the cell hints, follows
+// the cursor while the grid has the focus and hears of a cell's new text.
+class TStringGrid : public TControl, public TNativeGridEvents
+{
+public:
+    static constexpr int FixedCols = TGridCells::FixedCols;
+    static constexpr int FixedRows = TGridCells::FixedRows;
+    static constexpr int GridLineWidth = 1;
+
+    using TControl::TControl;
+    ~TStringGrid() override;
+
+    void CreateIn(TComponent &parentControl, const TRect &bounds);
+
+    int ColCount() const { return cells.ColCount(); }
+    void SetColCount(int count);
+    int RowCount() const { return cells.RowCount(); }
+    void SetRowCount(int count);
+    // Sizes of a cell's inside in the stored layout's pixels (96 per inch);
+    // the grid line is drawn beyond them.
+    int DefaultColWidth() const { return colWidth; }
+    void SetDefaultColWidth(int width);
+    int DefaultRowHeight() const { return rowHeight; }
+    void SetDefaultRowHeight(int height);
+
+    UnicodeString Cells(int ACol, int ARow) const { return cells.Text(ACol, ARow); }
+    void SetCells(int ACol, int ARow, const UnicodeString &text);
+
+    // Asked for a normal cell's hints when they are first needed and again
+    // after its text changes.
+    void SetCellHints(TCellHintsFunction hints);
+
+    // The cursor's cell, and the selected range (empty before any is made).
+    int Col() const { return cursor.Col(); }
+    int Row() const { return cursor.Row(); }
+    std::optional<TGridRect> Selection() const { return cursor.Selection(); }
+    bool Focused() const { return grid && grid->Focused(); }
+    // A cell's inside in its native window's pixels; empty before it is made.
+    TRect CellRect(int ACol, int ARow) const;
+
+    // For the native part: what it paints and what a reader asks for.
+    const TGridCells &CellStore() const { return cells; }
+    const TGridCursor &Cursor() const { return cursor; }
+    // A normal cell as a reader hears it: its hints' words, else its text;
+    // its tooltip, which also describes it to a reader. Empty for a fixed cell.
+    UnicodeString CellName(int ACol, int ARow) const;
+    UnicodeString CellDescription(int ACol, int ARow) const;
+
+protected:
+    void NativeGridKey(TGridKey key, bool extend) override;
+    bool NativeGridPress(int column, int row, bool extend) override;
+    void NativeGridDrag(int column, int row) override;
+    void NativeGridRelease() override { selecting = false; }
+    void NativeGridSelect(int column, int row) override;
+    void NativeGridFocus(bool focused) override;
+
+private:
+    void resize(int newColumns, int newRows);
+    void moveCursor(int column, int row, bool extend);
+    void repaintCursor();
+
+    TNativeGrid *grid = nullptr;
+    TGridCells cells;
+    TGridCursor cursor;
+    int colWidth = 64;
+    int rowHeight = 24;
+    bool selecting = false;
 };

@@ -1,9 +1,11 @@
-// The native part of a control: the one interface a platform implements.
+// The native parts of controls, forms, the application object and boxes:
+// the one interface a platform implements.
 //
-// A portable control (vcl/stdctrls.h) holds its state and its rules; its
-// native part only shows it. The control makes its native part through the
-// platform's factory, tells it what changed, and hears of input through
-// TNativeEvents. Nothing here names a platform type.
+// A portable class (vcl/stdctrls.h, vcl/forms.h, vcl/boxes.h) holds its
+// state and its rules; its native part only shows it. The class makes its
+// native part through the platform's factory, tells it what changed, and
+// hears of input through TNativeEvents or TNativeFormEvents. Nothing here
+// names a platform type.
 #pragma once
 
 #include "vcl/formlayout.h"
@@ -11,6 +13,8 @@
 #include "vcl/textrules.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class TComponent;
 
@@ -64,6 +68,80 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
 bool ApplicationRuns();
 void ShowApplicationException(const Exception &exception);
 
+// What a form's native part reports back to its form.
+class TNativeFormEvents
+{
+public:
+    // The user closed the window; it is hidden, or about to be.
+    virtual void NativeClosed() {}
+
+protected:
+    ~TNativeFormEvents() = default;
+};
+
+// A form's window as its stored layout describes it: the client area in the
+// layout's pixels (96 per inch) and the font its controls show their text in
+// (no family: the platform's; no size: the platform's for that family).
+struct TNativeFormShape
+{
+    std::string ClassName; // the form class, which a platform may name its window after
+    std::string Name;
+    UnicodeString Caption;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    TLayoutFont Font;
+};
+
+// The top-level window of a form, made hidden.
+class TNativeForm
+{
+public:
+    virtual ~TNativeForm() = default;
+
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool Visible() const = 0;
+    virtual UnicodeString Caption() const = 0;
+    // Whether Tab walks the controls of a parent in the order they were made;
+    // the form then makes them in the stored tab order.
+    virtual bool TabOrderIsCreationOrder() const = 0;
+    // Tab walks these controls in this order.
+    virtual void SetTabOrder(const std::vector<TComponent *> &controls) = 0;
+    // A label that names a control for screen readers and gives it its shortcut.
+    virtual void SetBuddy(TComponent &label, TComponent &control) = 0;
+    // The platform's window, for the boxes it owns.
+    virtual void *Window() const = 0;
+    // The form goes, its controls after this: a platform whose child windows
+    // go with their parent may end them all in one go here.
+    virtual void Release() {}
+};
+
+// The platform's form window for form. Throws Exception when it cannot be made.
+std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &form, const TNativeFormShape &shape,
+                                              TNativeFormEvents &events);
+
+// The platform's part of the application object: its start and its message loop.
+class TNativeApplication
+{
+public:
+    virtual ~TNativeApplication() = default;
+
+    // What the platform needs before the first window: its controls, fonts, the program's resources.
+    virtual void Initialize() = 0;
+    // Shows the main form's window as the platform shows a program's first window.
+    virtual void ShowMainWindow(TNativeForm &mainForm) = 0;
+    // Handles messages until terminated is set; returns at once if it is already.
+    virtual void RunLoop(const bool &terminated) = 0;
+    // Ends the loop (or keeps it from starting) and every window that would keep one running.
+    virtual void Quit(TNativeForm *mainForm, bool loopRuns) = 0;
+    // Handles every message waiting; false when one said that the program ends.
+    virtual bool ProcessMessages() = 0;
+};
+
+std::unique_ptr<TNativeApplication> CreateNativeApplication();
+// The program's file name without its folder, which its title comes from.
+UnicodeString NativeProgramFileName();
+
 // The native part of a message box.
 enum class TBoxKind
 {
@@ -98,7 +176,8 @@ public:
 };
 
 // Where the program's boxes belong: the main form's native window (null
-// while there is none) and the application's title (empty likewise).
+// while there is none) and the application's title (empty likewise). The
+// application object answers them (vcl/forms.cpp).
 void *NativeMainWindow();
 UnicodeString NativeApplicationTitle();
 

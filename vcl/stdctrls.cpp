@@ -12,6 +12,14 @@ void TControl::CreateNative(TNativeKind kind, TComponent &parentControl, const T
     native = CreateNativeControl(kind, *this, parentControl, bounds, text, *this);
 }
 
+void TControl::CreateNative(TComponent &parentControl, const TRect &bounds,
+                            const std::function<std::unique_ptr<TNativeControl>()> &make)
+{
+    parent = &parentControl;
+    stored = bounds;
+    native = make();
+}
+
 void TLabel::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
 {
     CreateNative(TNativeKind::Label, parentControl, bounds, caption);

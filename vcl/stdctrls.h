@@ -5,6 +5,9 @@
 #include "vcl/classes.h"
 #include "vcl/native.h"
 
+#include <functional>
+#include <memory>
+
 class TControl : public TComponent, public TNativeEvents
 {
 public:
@@ -20,6 +23,11 @@ public:
 protected:
     void CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds,
                       const UnicodeString &text = UnicodeString());
+    // Before the control's own state goes, where its native part reads it.
+    void DestroyNative() { native.reset(); }
+    // A native part that a factory of its own kind makes (the grid's).
+    void CreateNative(TComponent &parentControl, const TRect &bounds,
+                      const std::function<std::unique_ptr<TNativeControl>()> &make);
 
 private:
     std::unique_ptr<TNativeControl> native;

@@ -1,7 +1,10 @@
+// The program's entry. The platform's entry (vcl_entry) makes the
+// application object and then calls the program's WinMain, which this header
+// renames so that it is not the system's entry where there is one.
 #pragma once
 
-#ifdef _WIN32
-#include "vcl/win32/winmain.h"
-#else
-#include "vcl/qt/winmain.h"
-#endif
+#include "vcl/wintypes.h"
+
+#define WinMain ProgramWinMain
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPTSTR commandLine, int show);

@@ -13,6 +13,11 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
     return native;
 }
 
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &, TComponent &, const TRect &, TNativeGridEvents &events)
+{
+    return std::make_unique<TTestGrid>(events);
+}
+
 bool ApplicationRuns()
 {
     return testApplicationRuns;

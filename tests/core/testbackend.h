@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/boxes.h"
+#include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 
 #include <functional>
@@ -30,6 +31,40 @@ struct TTestNative : TNativeControl
 inline TTestNative &NativeOf(const TControl &control)
 {
     return *static_cast<TTestNative *>(control.Native());
+}
+
+// A grid's native part that records what its grid asked of it, and plays
+// the part of the platform's focus.
+struct TTestGrid : TNativeGrid
+{
+    explicit TTestGrid(TNativeGridEvents &events) : Events(events) {}
+
+    void Reshape() override { ++Reshapes; }
+    void CellsChanged(const TGridRect &cells) override { Changed.push_back(cells); }
+    void Repaint(const TGridRect &cells) override { Repainted.push_back(cells); }
+    void ShowCursor(bool extend) override { Shown.push_back(extend); }
+    void Announce(TGridEvent event, int column, int row) override { Heard.push_back({event, column, row}); }
+    bool Focused() const override { return HasFocus; }
+    bool Enabled() const override { return true; }
+    TRect CellRect(int column, int row) const override { return {column * 10, row * 10, 9, 9}; }
+
+    struct Event
+    {
+        TGridEvent Kind;
+        int Column, Row;
+        friend bool operator==(const Event &, const Event &) = default;
+    };
+    TNativeGridEvents &Events;
+    int Reshapes = 0;
+    std::vector<TGridRect> Changed, Repainted;
+    std::vector<bool> Shown;
+    std::vector<Event> Heard;
+    bool HasFocus = false;
+};
+
+inline TTestGrid &NativeOf(const TStringGrid &grid)
+{
+    return *static_cast<TTestGrid *>(grid.Native());
 }
 
 // Whether an application object is there, and the messages its error box showed.

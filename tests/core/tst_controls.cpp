@@ -5,9 +5,12 @@
 #include "vcl/grids.h"
 #include "vcl/modal.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,5 +244,284 @@ TEST_CASE("A grid's cursor keys stay on the normal cells, and Shift selects from
         CHECK_FALSE(cursor.MoveTo(cells, 3, 3, false));
         CHECK_FALSE(cursor.Selection());
         CHECK_FALSE(cursor.Selects(1, 1));
+    }
+}
+
+namespace {
+
+// A grid of the hall's shape on the test backend, and the input its native part reports.
+struct Grid
+{
+    TComponent owner{nullptr};
+    TStringGrid *grid = nullptr;
+
+    explicit Grid(int columns = 11, int rows = 19)
+    {
+        grid = new TStringGrid(&owner);
+        grid->CreateIn(owner, {3, 16, 235, 406});
+        grid->SetColCount(columns);
+        grid->SetRowCount(rows);
+    }
+    TTestGrid &native() const { return NativeOf(*grid); }
+    TNativeGridEvents &input() const { return native().Events; }
+    void forget() const
+    {
+        native().Repainted.clear();
+        native().Shown.clear();
+        native().Heard.clear();
+        native().Changed.clear();
+    }
+};
+
+struct Input
+{
+    enum Kind { Press, ShiftPress, Drag, Release, Key, ShiftKey, Select, Blur } kind;
+    int column = 0, row = 0;
+    TGridKey key = TGridKey::Right;
+};
+
+void send(const Grid &g, const Input &in)
+{
+    switch (in.kind) {
+    case Input::Press: g.input().NativeGridPress(in.column, in.row, false); break;
+    case Input::ShiftPress: g.input().NativeGridPress(in.column, in.row, true); break;
+    case Input::Drag: g.input().NativeGridDrag(in.column, in.row); break;
+    case Input::Release: g.input().NativeGridRelease(); break;
+    case Input::Key: g.input().NativeGridKey(in.key, false); break;
+    case Input::ShiftKey: g.input().NativeGridKey(in.key, true); break;
+    case Input::Select: g.input().NativeGridSelect(in.column, in.row); break;
+    case Input::Blur: g.input().NativeGridFocus(false); break;
+    }
+}
+
+bool inside(const TGridRect &area, int column, int row)
+{
+    return column >= area.Left && column <= area.Right && row >= area.Top && row <= area.Bottom;
+}
+
+} // namespace
+
+TEST_CASE("A grid's mouse and reader move its cursor: a press on a normal cell, a drag or Shift extends")
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<Input> input;
+        std::pair<int, int> cursor;
+        std::optional<TGridRect> selection;
+    };
+    using I = Input;
+    const Row rows[] = {
+        {"press, drag, let go", {{I::Press, 3, 4}, {I::Drag, 5, 7}, {I::Release}}, {5, 7}, TGridRect{3, 4, 5, 7}},
+        {"a fixed cell takes no press", {{I::Press, 3, 4}, {I::Release}, {I::Press, 0, 9}, {I::Drag, 6, 9}},
+         {3, 4}, TGridRect{3, 4, 3, 4}},
+        {"Shift and a press extend", {{I::Press, 8, 2}, {I::Release}, {I::ShiftPress, 6, 3}}, {6, 3},
+         TGridRect{6, 2, 8, 3}},
+        {"a drag past the last cell stops there", {{I::Press, 9, 17}, {I::Drag, 40, 40}}, {10, 18},
+         TGridRect{9, 17, 10, 18}},
+        {"a drag over the fixed cells stops at the first normal one", {{I::Press, 3, 3}, {I::Drag, 0, 0}}, {1, 1},
+         TGridRect{1, 1, 3, 3}},
+        {"moving after letting go drags nothing", {{I::Press, 3, 4}, {I::Release}, {I::Drag, 6, 6}}, {3, 4},
+         TGridRect{3, 4, 3, 4}},
+        {"losing the focus ends a drag", {{I::Press, 3, 4}, {I::Blur}, {I::Drag, 6, 6}}, {3, 4},
+         TGridRect{3, 4, 3, 4}},
+        {"the keys go on from a click", {{I::Press, 3, 4}, {I::Release}, {I::ShiftKey, 0, 0, TGridKey::Down}},
+         {3, 5}, TGridRect{3, 4, 3, 5}},
+        {"a reader moves it to a normal cell only", {{I::Select, 6, 5}, {I::Select, 0, 5}, {I::Select, 11, 5}},
+         {6, 5}, TGridRect{6, 5, 6, 5}},
+        {"nothing yet", {{I::Press, 0, 0}, {I::Drag, 5, 5}}, {1, 1}, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const Grid g;
+        for (const Input &in : row.input)
+            send(g, in);
+        CHECK(std::pair{g.grid->Col(), g.grid->Row()} == row.cursor);
+        CHECK(g.grid->Selection() == row.selection);
+    }
+}
+
+// Each cell that looks different after a move (selected or not, the cursor
+// on it or not) lies in a region its native part was told to paint again.
+TEST_CASE("A grid's move repaints what it changes, and a reader hears the range and, while focused, the cursor")
+{
+    using E = TGridEvent;
+    using K = TGridKey;
+    using Heard = std::vector<TTestGrid::Event>;
+    struct Row
+    {
+        const char *name;
+        bool focused;
+        std::vector<Input> before, move;
+        Heard heard;
+    };
+    const Row rows[] = {
+        {"a first move, unfocused", false, {}, {{Input::Key, 0, 0, K::Right}}, {{E::SelectionAdd, 2, 1}}},
+        {"a first move, focused", true, {}, {{Input::Key, 0, 0, K::Right}},
+         {{E::SelectionAdd, 2, 1}, {E::Focus, 2, 1}}},
+        {"a grown range after the cursor", true, {{Input::Key, 0, 0, K::Right}}, {{Input::ShiftKey, 0, 0, K::Down}},
+         {{E::Focus, 2, 2}, {E::SelectionAdd, 2, 2}}},
+        {"a new range before the cursor", true, {{Input::Key, 0, 0, K::Right}, {Input::ShiftKey, 0, 0, K::Down}},
+         {{Input::Key, 0, 0, K::Left}}, {{E::SelectionAdd, 1, 2}, {E::SelectionRemove, 2, 1}, {E::Focus, 1, 2}}},
+        {"a drag that shrinks the range", true, {{Input::Press, 2, 2}, {Input::Drag, 6, 5}}, {{Input::Drag, 4, 5}},
+         {{E::Focus, 4, 5}, {E::SelectionRemove, 5, 2}}},
+        {"a key at the edge moves nothing", true, {{Input::Key, 0, 0, K::Up}}, {{Input::Key, 0, 0, K::Up}}, {}},
+        {"a click on a fixed cell", true, {{Input::Press, 4, 4}}, {{Input::Press, 0, 4}}, {}},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const Grid g;
+        g.native().HasFocus = row.focused;
+        for (const Input &in : row.before)
+            send(g, in);
+        const TGridCursor before = g.grid->Cursor();
+        g.forget();
+        for (const Input &in : row.move)
+            send(g, in);
+        const TGridCursor &after = g.grid->Cursor();
+        CHECK(g.native().Heard == row.heard);
+        for (int r = 0; r < g.grid->RowCount(); ++r)
+            for (int c = 0; c < g.grid->ColCount(); ++c) {
+                const bool wasCursor = c == before.Col() && r == before.Row();
+                const bool cursorHere = wasCursor != (c == after.Col() && r == after.Row());
+                if (before.Selects(c, r) == after.Selects(c, r) && !cursorHere)
+                    continue;
+                CAPTURE(c);
+                CAPTURE(r);
+                CHECK(std::any_of(g.native().Repainted.begin(), g.native().Repainted.end(),
+                                  [c, r](const TGridRect &area) { return inside(area, c, r); }));
+            }
+        const Input::Kind last = row.move.back().kind;
+        if (!g.native().Shown.empty())
+            CHECK(g.native().Shown.back() == (last == Input::ShiftKey || last == Input::Drag));
+    }
+}
+
+TEST_CASE("A grid shows each cell that changed and announces a normal cell's new text once")
+{
+    struct Row
+    {
+        const char *name;
+        int column, row;
+        const char *text;
+        bool shown, announced;
+    };
+    const Row rows[] = {
+        {"a normal cell", 3, 7, "X", true, true},
+        {"the same text again: new hints, no news", 3, 7, "X", true, false},
+        {"back to empty", 3, 7, "", true, true},
+        {"a fixed cell", 0, 5, "A", true, false},
+        {"outside the grid", 11, 5, "X", false, false},
+    };
+    const Grid g;
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        g.forget();
+        g.grid->SetCells(row.column, row.row, row.text);
+        CHECK(g.native().Changed.size() == (row.shown ? 1u : 0u));
+        if (row.shown) {
+            CHECK(g.native().Changed[0] == TGridRect{row.column, row.row, row.column, row.row});
+            CHECK(g.grid->Cells(row.column, row.row) == row.text);
+        }
+        CHECK(g.native().Heard.size() == (row.announced ? 1u : 0u));
+        if (row.announced)
+            CHECK(g.native().Heard[0] == TTestGrid::Event{TGridEvent::NameChange, row.column, row.row});
+    }
+
+    SUBCASE("new hints change every cell")
+    {
+        g.forget();
+        g.grid->SetCellHints([](int, int, const UnicodeString &) { return TCellHints{}; });
+        CHECK(g.native().Changed == std::vector<TGridRect>{{0, 0, 10, 18}});
+    }
+}
+
+TEST_CASE("A grid's counts clear it and put the cursor back; its sizes are stored pixels, laid out anew")
+{
+    const Grid g;
+    g.grid->SetCells(4, 4, "X");
+    g.input().NativeGridPress(4, 4, false);
+    const int reshaped = g.native().Reshapes;
+
+    g.grid->SetDefaultColWidth(20);
+    g.grid->SetDefaultRowHeight(-3);
+    CHECK(g.grid->DefaultColWidth() == 20);
+    CHECK(g.grid->DefaultRowHeight() == 0);
+    CHECK(g.native().Reshapes == reshaped + 2);
+    CHECK(g.grid->Selection() == TGridRect{4, 4, 4, 4});
+    CHECK(g.grid->Cells(4, 4) == "X");
+
+    g.grid->SetRowCount(12);
+    CHECK(g.native().Reshapes == reshaped + 3);
+    CHECK(g.grid->RowCount() == 12);
+    CHECK(g.grid->Cells(4, 4).IsEmpty());
+    CHECK(std::pair{g.grid->Col(), g.grid->Row()} == std::pair{1, 1});
+    CHECK_FALSE(g.grid->Selection());
+    // A drag begun before the new counts does not go on.
+    g.input().NativeGridDrag(6, 6);
+    CHECK_FALSE(g.grid->Selection());
+}
+
+TEST_CASE("A grid that gets the focus shows its cursor and a reader goes on to the cursor's cell")
+{
+    const Grid g;
+    g.input().NativeGridSelect(3, 2);
+    g.forget();
+    g.native().HasFocus = true;
+    g.input().NativeGridFocus(true);
+    CHECK(g.native().Repainted == std::vector<TGridRect>{{3, 2, 3, 2}});
+    CHECK(g.native().Heard == std::vector<TTestGrid::Event>{{TGridEvent::Focus, 3, 2}});
+
+    g.forget();
+    g.native().HasFocus = false;
+    g.input().NativeGridFocus(false);
+    CHECK(g.native().Repainted == std::vector<TGridRect>{{3, 2, 3, 2}});
+    CHECK(g.native().Heard.empty());
+
+    SUBCASE("a grid without normal cells has no cell to hear")
+    {
+        const Grid fixedOnly(1, 19);
+        fixedOnly.native().HasFocus = true;
+        fixedOnly.input().NativeGridFocus(true);
+        fixedOnly.input().NativeGridKey(TGridKey::Down, false);
+        CHECK(fixedOnly.native().Heard.empty());
+    }
+}
+
+TEST_CASE("A reader hears a cell by its hints' words, else by its text, and reads its tooltip as its description")
+{
+    struct Row
+    {
+        const char *name;
+        int column, row;
+        const char *text;
+        const char *heard, *description;
+    };
+    const Row rows[] = {
+        {"words from the hints", 3, 7, "X", "Zelle 3/7", "3/7: X"},
+        {"hints without words", 4, 7, "X", "X", "4/7: X"},
+        {"hints that throw", 5, 7, "kaputt", "kaputt", ""},
+        {"a fixed cell", 0, 7, "A", "", ""},
+    };
+    const Grid g;
+    g.grid->SetCellHints([](int column, int row, const UnicodeString &text) {
+        if (text == "kaputt")
+            throw std::runtime_error("no hints");
+        const UnicodeString place = IntToStr(column) + "/" + IntToStr(row);
+        return TCellHints{place + ": " + text, column == 3 ? "Zelle " + place : UnicodeString(), false, {}};
+    });
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        g.grid->SetCells(row.column, row.row, row.text);
+        CHECK(g.grid->CellName(row.column, row.row) == row.heard);
+        CHECK(g.grid->CellDescription(row.column, row.row) == row.description);
+    }
+
+    SUBCASE("without hints, a cell is heard by its text")
+    {
+        const Grid plain;
+        plain.grid->SetCells(2, 2, "X");
+        CHECK(plain.grid->CellName(2, 2) == "X");
+        CHECK(plain.grid->CellDescription(2, 2).IsEmpty());
     }
 }

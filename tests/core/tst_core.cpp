@@ -683,6 +683,26 @@ TEST_CASE("A broken layout is refused with a message")
     }
 }
 
+TEST_CASE("A stored length at a monitor's DPI rounds to the nearest pixel, halves away from zero")
+{
+    struct Row
+    {
+        int length;
+        unsigned dpi;
+        int scaled;
+    };
+    const Row rows[] = {
+        {413, 96, 413},  {413, 144, 620},  {485, 144, 728}, {20, 120, 25}, {1, 144, 2},
+        {3, 120, 4},     {1, 48, 1},       {-11, 144, -17}, {-11, 120, -14}, {-1, 48, -1},
+        {0, 192, 0},     {25, 72, 19},     {64, 168, 112}, {5, 120, 6},   {-5, 120, -6},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(row.length);
+        CAPTURE(row.dpi);
+        CHECK(ScaledToDpi(row.length, row.dpi) == row.scaled);
+    }
+}
+
 namespace {
 
 // Notes a name when it ends; as the first base of a component it ends after

@@ -244,7 +244,7 @@ TEST_CASE("one question at a time through MessageBoxA: the same one comes to the
         HWND focusedIn = nullptr;
         std::size_t open = 0;
         kasse.boxes.answer([&](HWND box) {
-            SetForegroundWindow(kasse.form->Handle());
+            SetForegroundWindow(NativeHandle(kasse.form));
             SetFocus(NativeHandle(kasse.form->Edit1));
             again = MessageBoxA(nullptr, texte::frage, texte::frageTitel, MB_YESNO);
             foreground = GetForegroundWindow();

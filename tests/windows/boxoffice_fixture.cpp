@@ -60,7 +60,7 @@ public:
 
     void activateWindow() override
     {
-        SetForegroundWindow(kasse.form->Handle());
+        SetForegroundWindow(NativeHandle(kasse.form));
         SetFocus(NativeHandle(kasse.form->Edit1));
     }
 
@@ -86,7 +86,7 @@ public:
     std::string owner(int reihe, int platz) override { return besitzer[platz - 1][reihe - 1].Bytes(); }
     int takings() override { return gesamteinnahmen; }
     bool windowVisible() override { return kasse.form->Visible(); }
-    bool windowTakesInput() override { return IsWindowEnabled(kasse.form->Handle()); }
+    bool windowTakesInput() override { return IsWindowEnabled(NativeHandle(kasse.form)); }
 
 private:
     TButton *buttonNamed(std::string_view name)
@@ -101,7 +101,7 @@ private:
         const Symbol symbol = seen.icon == 0 ? Symbol::Keins : seen.icon == UINT(MB_ICONERROR) ? Symbol::Fehler
                                                                                               : Symbol::Anderes;
         return {seen.title, seen.text, symbol, seen.buttons, seen.owner && !seen.ownerEnabled,
-                seen.owner == kasse.form->Handle()};
+                seen.owner == NativeHandle(kasse.form)};
     }
 
     Kasse kasse;

@@ -13,10 +13,10 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
     CHECK(grid->DefaultRowHeight() == 20);
     CHECK(grid->CellRect(10, 18) == TRect{210, 378, 20, 20});
     RECT client;
-    GetClientRect(grid->Handle(), &client);
+    GetClientRect(NativeHandle(grid), &client);
     CHECK(client.right >= 11 * 21);
     CHECK(client.bottom >= 19 * 21);
-    CHECK((GetWindowLongW(grid->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0);
+    CHECK((GetWindowLongW(NativeHandle(grid), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0);
 
     for (int row = 0; row < 19; ++row)
         for (int column = 0; column < 11; ++column)
@@ -26,36 +26,36 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
     CHECK(grid->Col() == 1);
     CHECK(grid->Row() == 1);
     CHECK_FALSE(grid->Selection());
-    Kasse::key(grid->Handle(), VK_UP);
-    Kasse::key(grid->Handle(), VK_LEFT);
+    Kasse::key(NativeHandle(grid), VK_UP);
+    Kasse::key(NativeHandle(grid), VK_LEFT);
     CHECK(grid->Col() == 1);
     CHECK(grid->Row() == 1);
-    Kasse::key(grid->Handle(), VK_DOWN);
-    Kasse::key(grid->Handle(), VK_RIGHT);
+    Kasse::key(NativeHandle(grid), VK_DOWN);
+    Kasse::key(NativeHandle(grid), VK_RIGHT);
     CHECK(grid->Col() == 2);
     CHECK(grid->Row() == 2);
-    CHECK(WindowTextOf(grid->Handle()) == "Reihe 2, Platz 2, frei");
+    CHECK(WindowTextOf(NativeHandle(grid)) == "Reihe 2, Platz 2, frei");
 
     // A range with the mouse: pressed on one cell, let go on another.
     const auto at = [grid](int column, int row) {
         const TRect cell = grid->CellRect(column, row);
         return MAKELPARAM(cell.Left + 10, cell.Top + 10);
     };
-    Kasse::post(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
-    Kasse::post(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(5, 7));
-    Kasse::post(grid->Handle(), WM_LBUTTONUP, 0, at(5, 7));
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 7));
+    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(5, 7));
     REQUIRE(grid->Selection());
     CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
-    CHECK(GetFocus() == grid->Handle());
+    CHECK(GetFocus() == NativeHandle(grid));
     // A fixed cell takes no click.
-    Kasse::post(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 9));
-    Kasse::post(grid->Handle(), WM_LBUTTONUP, 0, at(0, 9));
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 9));
+    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(0, 9));
     CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
 
     // Shift and the arrows from the keyboard, through the system's input: the range grows from the cursor.
-    SetForegroundWindow(kasse.form->Handle());
-    SetFocus(grid->Handle());
-    Kasse::key(grid->Handle(), VK_HOME);
+    SetForegroundWindow(NativeHandle(kasse.form));
+    SetFocus(NativeHandle(grid));
+    Kasse::key(NativeHandle(grid), VK_HOME);
     const WORD keys[][2] = {{VK_SHIFT, 0}, {VK_DOWN, 0}, {VK_DOWN, KEYEVENTF_KEYUP}, {VK_RIGHT, 0},
                             {VK_RIGHT, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
     INPUT typed[std::size(keys)]{};
@@ -76,12 +76,16 @@ TEST_CASE("typing into the grid changes nothing")
     TStringGrid *grid = kasse.form->StringGrid1;
     const Kasse::Stand before = kasse.stand();
     const TRect cell = grid->CellRect(4, 3);
-    Kasse::post(grid->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.Left + 5, cell.Top + 5));
-    for (const UINT key : {UINT('X'), UINT('7'), UINT(VK_F2), UINT(VK_DELETE), UINT(VK_BACK), UINT(VK_RETURN)})
-        Kasse::key(grid->Handle(), key);
-    Kasse::post(grid->Handle(), WM_CHAR, L'X', 1);
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.Left + 5, cell.Top + 5));
+    for (const UINT key : {UINT('X'), UINT('7'), UINT(VK_F2), UINT(VK_DELETE), UINT(VK_BACK), UINT(VK_RETURN),
+                           UINT(VK_SPACE)})
+        Kasse::key(NativeHandle(grid), key);
+    Kasse::post(NativeHandle(grid), WM_CHAR, L'X', 1);
     CHECK(kasse.stand() == before);
     CHECK(kasse.boxes.seen.empty());
+    // Nor do they move the cursor or its range, as on Linux.
+    CHECK(std::pair{grid->Col(), grid->Row()} == std::pair{4, 3});
+    CHECK(grid->Selection() == TGridRect{4, 3, 4, 3});
 }
 
 TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the window colour")
@@ -89,8 +93,8 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
     // The tools come with the mouse.
-    Kasse::post(grid->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
-    HWND tip = toolTipOf(grid->Handle());
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
+    HWND tip = toolTipOf(NativeHandle(grid));
     REQUIRE(tip);
     CHECK(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) == 180);
     CHECK(toolTipAt(grid, 5, 2) == "Reihe 2, Platz 5: 30 EUR, frei");
@@ -109,7 +113,7 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
     };
     const auto inside = [grid](int column, int row) {
         const TRect cell = grid->CellRect(column, row);
-        return pixel(grid->Handle(), cell.Left + 2, cell.Top + 2);
+        return pixel(NativeHandle(grid), cell.Left + 2, cell.Top + 2);
     };
     CHECK(inside(4, 3) == tint(preiszonen[0].farbe));
     CHECK(inside(9, 8) == tint(preiszonen[1].farbe));
@@ -125,6 +129,6 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
     bool marked = false;
     for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
         for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
-            marked = marked || pixel(grid->Handle(), x, y) == GetSysColor(COLOR_WINDOWTEXT);
+            marked = marked || pixel(NativeHandle(grid), x, y) == GetSysColor(COLOR_WINDOWTEXT);
     CHECK(marked);
 }

@@ -87,11 +87,11 @@ inline HWND toolTipOf(HWND grid)
 // What the tooltip shows over a cell: the tool under its centre, asked as the tooltip asks.
 inline UnicodeString toolTipAt(TStringGrid *grid, int column, int row)
 {
-    HWND tip = toolTipOf(grid->Handle());
+    HWND tip = toolTipOf(NativeHandle(grid));
     REQUIRE(tip);
     const TRect cell = grid->CellRect(column, row);
     TTHITTESTINFOW hit{};
-    hit.hwnd = grid->Handle();
+    hit.hwnd = NativeHandle(grid);
     hit.pt = {cell.Left + cell.Width / 2, cell.Top + cell.Height / 2};
     hit.ti.cbSize = TTTOOLINFOW_V2_SIZE;
     if (!SendMessageW(tip, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)))
@@ -100,7 +100,7 @@ inline UnicodeString toolTipAt(TStringGrid *grid, int column, int row)
     info.hdr.hwndFrom = tip;
     info.hdr.idFrom = hit.ti.uId;
     info.hdr.code = TTN_GETDISPINFOW;
-    SendMessageW(grid->Handle(), WM_NOTIFY, hit.ti.uId, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(NativeHandle(grid), WM_NOTIFY, hit.ti.uId, reinterpret_cast<LPARAM>(&info));
     return info.lpszText ? fromWide(info.lpszText) : UnicodeString();
 }
 

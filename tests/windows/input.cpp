@@ -30,8 +30,8 @@ TEST_CASE("real mouse clicks reach buttons in and outside the groups and the gri
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(form->Handle());
+    SetWindowPos(NativeHandle(form), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(NativeHandle(form));
     Application->ProcessMessages();
 
     mouseClick(centreOf(NativeHandle(form->cmdGesamteinnahmenAnzeigen)));
@@ -47,21 +47,21 @@ TEST_CASE("real mouse clicks reach buttons in and outside the groups and the gri
     CHECK(kasse.boxes.takeTexts() == one(texte::verkauft30));
 
     POINT cell{form->StringGrid1->CellRect(6, 11).Left + 10, form->StringGrid1->CellRect(6, 11).Top + 10};
-    ClientToScreen(form->StringGrid1->Handle(), &cell);
+    ClientToScreen(NativeHandle(form->StringGrid1), &cell);
     mouseClick(cell);
     PumpUntil([&] { return form->StringGrid1->Row() == 11; }, "the click on a seat");
     CHECK(form->StringGrid1->Col() == 6);
-    CHECK(GetFocus() == form->StringGrid1->Handle());
-    SetWindowPos(form->Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CHECK(GetFocus() == NativeHandle(form->StringGrid1));
+    SetWindowPos(NativeHandle(form), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 TEST_CASE("Tab walks the stored tab order; each label comes just before the field it names")
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    SetForegroundWindow(form->Handle());
+    SetForegroundWindow(NativeHandle(form));
     Application->ProcessMessages();
-    CHECK(GetFocus() == form->StringGrid1->Handle());
+    CHECK(GetFocus() == NativeHandle(form->StringGrid1));
 
     const std::vector<TComponent *> order = {form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2,
                                              form->txtName, form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen,
@@ -105,7 +105,7 @@ TEST_CASE("Enter in a field presses its group's button, Enter on a button presse
             Kasse::enter(edit, "8");
         for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
             Kasse::enter(edit, "2");
-        SetForegroundWindow(kasse.form->Handle());
+        SetForegroundWindow(NativeHandle(kasse.form));
         Kasse::key(NativeHandle(kasse.form->FindComponent(row.field)), VK_RETURN);
         CHECK(kasse.boxes.takeTexts() == one(row.meldung));
         Application->ProcessMessages();

@@ -1,6 +1,7 @@
 // The window as its stored layout and the system's DPI make it, and as it
 // stays when resized.
 #include "helpers.h"
+#include "vcl/win32/forms.h"
 
 #include <algorithm>
 
@@ -50,19 +51,19 @@ TEST_CASE("the window is the stored layout")
     Kasse kasse;
     TForm1 *form = kasse.form;
     RECT client;
-    GetClientRect(form->Handle(), &client);
+    GetClientRect(NativeHandle(form), &client);
     CHECK(client.right == 413);
     CHECK(client.bottom == 485);
     CHECK(form->Caption() == texte::titel);
-    CHECK(ClassNameOf(form->Handle()) == L"TForm1");
-    const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
+    CHECK(ClassNameOf(NativeHandle(form)) == L"TForm1");
+    const LONG style = GetWindowLongW(NativeHandle(form), GWL_STYLE);
     CHECK((style & WS_THICKFRAME) != 0);
     CHECK((style & WS_MINIMIZEBOX) != 0);
     CHECK((style & WS_MAXIMIZEBOX) != 0);
     CHECK((style & WS_SYSMENU) != 0);
     // The program's icon MAINICON in both sizes, from its resources.
-    const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(form->Handle(), GCLP_HICON));
-    const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(form->Handle(), GCLP_HICONSM));
+    const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(NativeHandle(form), GCLP_HICON));
+    const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(NativeHandle(form), GCLP_HICONSM));
     CHECK(icon == LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                              GetSystemMetrics(SM_CYICON), LR_SHARED));
     CHECK(smallIcon == LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -150,7 +151,7 @@ void checkScaled(TForm1 *form, int dpi)
 {
     CAPTURE(dpi);
     RECT client;
-    GetClientRect(form->Handle(), &client);
+    GetClientRect(NativeHandle(form), &client);
     CHECK(closeTo(client.right, at(413, dpi)));
     CHECK(closeTo(client.bottom, at(485, dpi)));
 
@@ -198,7 +199,7 @@ void checkScaled(TForm1 *form, int dpi)
     const int line = grid->CellRect(2, 1).Left - (first.Left + first.Width);
     CHECK(line == std::max(1, dpi / 96));
     RECT gridClient;
-    GetClientRect(grid->Handle(), &gridClient);
+    GetClientRect(NativeHandle(grid), &gridClient);
     CHECK(last.Left + last.Width + line <= gridClient.right);
     CHECK(last.Top + last.Height + line <= gridClient.bottom);
 }
@@ -209,12 +210,12 @@ void checkScaled(TForm1 *form, int dpi)
 void moveToDpi(TForm1 *form, int dpi)
 {
     RECT frame;
-    GetWindowRect(form->Handle(), &frame);
+    GetWindowRect(NativeHandle(form), &frame);
     RECT suggested{0, 0, at(413, dpi), at(485, dpi)};
-    AdjustWindowRectExForDpi(&suggested, DWORD(GetWindowLongW(form->Handle(), GWL_STYLE)), FALSE,
-                             DWORD(GetWindowLongW(form->Handle(), GWL_EXSTYLE)), GetDpiForWindow(form->Handle()));
+    AdjustWindowRectExForDpi(&suggested, DWORD(GetWindowLongW(NativeHandle(form), GWL_STYLE)), FALSE,
+                             DWORD(GetWindowLongW(NativeHandle(form), GWL_EXSTYLE)), GetDpiForWindow(NativeHandle(form)));
     OffsetRect(&suggested, frame.left - suggested.left, frame.top - suggested.top);
-    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(NativeHandle(form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     Application->ProcessMessages();
 }
 
@@ -227,13 +228,13 @@ TEST_CASE("DPI: the window is made at the system's DPI, its stored layout scaled
     HDC screen = GetDC(nullptr);
     CHECK(GetDeviceCaps(screen, LOGPIXELSX) == dpi);
     ReleaseDC(nullptr, screen);
-    CHECK(GetDpiForWindow(kasse.form->Handle()) == UINT(dpi));
-    CHECK(kasse.form->CurrentPPI() == unsigned(dpi));
+    CHECK(GetDpiForWindow(NativeHandle(kasse.form)) == UINT(dpi));
+    CHECK(WindowOf(kasse.form)->CurrentPPI() == unsigned(dpi));
     checkScaled(kasse.form, dpi);
     if (dpi == 144) {
         // The figures themselves, not only the rule.
         RECT client;
-        GetClientRect(kasse.form->Handle(), &client);
+        GetClientRect(NativeHandle(kasse.form), &client);
         CHECK(closeTo(client.right, 620));
         CHECK(closeTo(client.bottom, 728));
         CHECK(kasse.form->StringGrid1->CellRect(1, 1).Width == 30);
@@ -248,17 +249,17 @@ TEST_CASE("DPI: a move to a monitor of another DPI rescales everything, and the 
     kasse.sell(3, 4);
     for (const int dpi : {120, 144, 192, 96, rigDpi()}) {
         moveToDpi(form, dpi);
-        CHECK(form->CurrentPPI() == unsigned(dpi));
+        CHECK(WindowOf(form)->CurrentPPI() == unsigned(dpi));
         checkScaled(form, dpi);
 
         // The mouse finds the cell drawn under it, and its tooltip.
         const TRect cell = grid->CellRect(6, 11);
         const LPARAM centre = MAKELPARAM(cell.Left + cell.Width / 2, cell.Top + cell.Height / 2);
-        Kasse::post(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, centre);
-        Kasse::post(grid->Handle(), WM_LBUTTONUP, 0, centre);
+        Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, centre);
+        Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, centre);
         CHECK(grid->Col() == 6);
         CHECK(grid->Row() == 11);
-        Kasse::post(grid->Handle(), WM_MOUSEMOVE, 0, centre);
+        Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, 0, centre);
         CHECK(toolTipAt(grid, 4, 3) == "Reihe 3, Platz 4: 30 EUR, verkauft");
         CHECK(toolTipAt(grid, 10, 18) == "Reihe 18, Platz 10: 10 EUR, frei");
 
@@ -267,7 +268,7 @@ TEST_CASE("DPI: a move to a monitor of another DPI rescales everything, and the 
         bool marked = false;
         for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
             for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
-                marked = marked || pixel(grid->Handle(), x, y) == GetSysColor(COLOR_WINDOWTEXT);
+                marked = marked || pixel(NativeHandle(grid), x, y) == GetSysColor(COLOR_WINDOWTEXT);
         CHECK(marked);
     }
     CHECK(kasse.gesamteinnahmenAnzeigen() == "Gesamteinnahmen: 30 EUR");
@@ -285,7 +286,7 @@ TEST_CASE("resizing the window leaves every control at its place; everything sta
         if (HWND window = NativeHandle(component))
             before.emplace_back(component, BoundsOf(window));
     for (const SIZE size : {SIZE{800, 700}, SIZE{200, 150}, SIZE{421, 512}}) {
-        SetWindowPos(form->Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(NativeHandle(form), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         Application->ProcessMessages();
         for (const auto &[control, bounds] : before) {
             CAPTURE(control->Name());

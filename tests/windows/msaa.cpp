@@ -144,7 +144,7 @@ TEST_CASE("screen reader: the grid is a table with a named cell per seat")
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    Reader reader(grid->Handle());
+    Reader reader(NativeHandle(grid));
     CHECK(reader.role(CHILDID_SELF) == ROLE_SYSTEM_TABLE);
     LONG count = 0;
     CHECK(reader.object->get_accChildCount(&count) == S_OK);
@@ -205,7 +205,7 @@ TEST_CASE("screen reader: the grid is a table with a named cell per seat")
     // Where a cell is on the screen, and which cell is at a point.
     const TRect cell = grid->CellRect(3, 7);
     POINT corner{cell.Left, cell.Top};
-    ClientToScreen(grid->Handle(), &corner);
+    ClientToScreen(NativeHandle(grid), &corner);
     const RECT location = reader.location(seat(7, 3));
     CHECK(location.left == corner.x);
     CHECK(location.top == corner.y);
@@ -213,10 +213,10 @@ TEST_CASE("screen reader: the grid is a table with a named cell per seat")
     CHECK(location.bottom - location.top == cell.Height);
     CHECK(reader.hit({corner.x + cell.Width / 2, corner.y + cell.Height / 2}) == seat(7, 3));
     POINT header{grid->CellRect(0, 5).Left + 5, grid->CellRect(0, 5).Top + 5};
-    ClientToScreen(grid->Handle(), &header);
+    ClientToScreen(NativeHandle(grid), &header);
     CHECK(reader.hit(header) == CHILDID_SELF);
     RECT frame;
-    GetWindowRect(kasse.form->Handle(), &frame);
+    GetWindowRect(NativeHandle(kasse.form), &frame);
     CHECK(reader.hit({frame.right + 50, frame.bottom + 50}) == -1);
 }
 
@@ -224,19 +224,19 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
-    Reader reader(grid->Handle());
+    Reader reader(NativeHandle(grid));
     heard.clear();
-    listenedTo = grid->Handle();
+    listenedTo = NativeHandle(grid);
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, listen,
                                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     REQUIRE(hook);
-    SetForegroundWindow(kasse.form->Handle());
+    SetForegroundWindow(NativeHandle(kasse.form));
     SetFocus(NativeHandle(kasse.form->Edit1));
     Application->ProcessMessages();
     heard.clear();
 
     // Focused: the cursor's cell is announced, then each cell the arrows move to.
-    SetFocus(grid->Handle());
+    SetFocus(NativeHandle(grid));
     PumpUntil([] { return !heard.empty(); }, "the focus events of the grid");
     std::vector<HeardEvent> events = cellEvents();
     REQUIRE(!events.empty());
@@ -244,8 +244,8 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
     CHECK(events.back().child == seat(1, 1));
     CHECK(events.back().name == "Reihe 1, Platz 1, frei");
 
-    Kasse::key(grid->Handle(), VK_DOWN);
-    Kasse::key(grid->Handle(), VK_RIGHT);
+    Kasse::key(NativeHandle(grid), VK_DOWN);
+    Kasse::key(NativeHandle(grid), VK_RIGHT);
     Application->ProcessMessages();
     events = cellEvents();
     REQUIRE(events.size() == 2);
@@ -333,8 +333,8 @@ TEST_CASE("screen reader: an object held after its window is gone answers that i
         Kasse kasse;
         // Readers come and go while the window lives; none may leave a reference behind.
         for (int asked = 0; asked < 3; ++asked)
-            Reader(kasse.form->StringGrid1->Handle());
-        Reader reader(kasse.form->StringGrid1->Handle());
+            Reader(NativeHandle(kasse.form->StringGrid1));
+        Reader reader(NativeHandle(kasse.form->StringGrid1));
         held = reader.object;
         held->AddRef();
     }

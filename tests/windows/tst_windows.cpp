@@ -6,6 +6,7 @@
 #include "vcl/winmain.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -88,6 +89,30 @@ TEST_CASE("an exception in a handler shows the error box and the program goes on
     }
 }
 
+// Closed, a form that is not the main one only hides; the close waits as a
+// message until ProcessMessages handles it.
+TEST_CASE("a form made without an owner shows and hides through the layer, and a close only hides it")
+{
+    std::unique_ptr<TWerfenForm> form(TForm::Create<TWerfenForm>(nullptr));
+    const HWND window = NativeHandle(form.get());
+    CHECK(form->Caption() == "Werfen");
+    CHECK_FALSE(form->Visible());
+    form->Show();
+    CHECK(IsWindowVisible(window));
+    CHECK(form->Visible());
+    form->Hide();
+    CHECK_FALSE(IsWindowVisible(window));
+    CHECK_FALSE(form->Visible());
+
+    const bool wasTerminated = Application->Terminated();
+    form->Show();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    CHECK(form->Visible());
+    Application->ProcessMessages();
+    CHECK_FALSE(form->Visible());
+    CHECK(Application->Terminated() == wasTerminated);
+}
+
 // WinMain's steps run inside the application's guard: what escapes them
 // reaches the error box in words, whatever was thrown.
 TEST_CASE("a throw in the start-up's guard shows the error box in words")
@@ -146,7 +171,7 @@ thread_local Offen offen = Offen::Nichts;
 
 void closeForm1()
 {
-    HWND window = Form1->Handle();
+    HWND window = NativeHandle(Form1);
     switch (schliessen) {
     case Schliessen::Nachricht:
         PostMessageW(window, WM_CLOSE, 0, 0);

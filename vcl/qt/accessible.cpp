@@ -1,5 +1,7 @@
 #include "vcl/qt/accessible.h"
-#include "vcl/qt/controls.h"
+#include "vcl/forms.h"
+#include "vcl/qt/grid.h"
+#include "vcl/qt/qtstrings.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -185,25 +187,23 @@ private:
     }
 };
 
-class TGridAccessible;
-
 // A normal cell of the grid. Row and column count from the first normal cell.
 class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
-    TGridCellAccessible(TStringGrid *cellGrid, int cellRow, int cellColumn)
-        : grid(cellGrid), row(cellRow), column(cellColumn)
+    TGridCellAccessible(TGridWidget *cellGrid, int cellRow, int cellColumn)
+        : widget(cellGrid), row(cellRow), column(cellColumn)
     {
     }
 
     bool isValid() const override
     {
-        return grid && row >= 0 && column >= 0 && row + TStringGrid::FixedRows < grid->RowCount()
-            && column + TStringGrid::FixedCols < grid->ColCount();
+        return widget && row >= 0 && column >= 0 && row + TStringGrid::FixedRows < grid().RowCount()
+            && column + TStringGrid::FixedCols < grid().ColCount();
     }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return grid ? grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(grid); }
+    QWindow *window() const override { return widget ? widget->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(widget); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -213,16 +213,15 @@ public:
     {
         if (!isValid() || t != QAccessible::Name)
             return QString();
-        const QString spoken = index().data(Qt::AccessibleTextRole).toString();
-        return spoken.isEmpty() ? index().data(Qt::DisplayRole).toString() : spoken;
+        return ToQString(grid().CellName(gridColumn(), gridRow()));
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
             return QRect();
-        const QRect inView = grid->visualRect(index());
-        return QRect(grid->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+        const QRect inView = widget->visualRect(index());
+        return QRect(widget->viewport()->mapToGlobal(inView.topLeft()), inView.size());
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
@@ -235,9 +234,9 @@ public:
         state.focusable = true;
         state.selectable = true;
         state.selected = isSelected();
-        state.focused = grid->hasFocus() && grid->currentIndex() == index();
-        state.disabled = !grid->isEnabled();
-        state.invisible = !grid->isVisible() || !grid->viewport()->rect().intersects(grid->visualRect(index()));
+        state.focused = widget->hasFocus() && grid().Col() == gridColumn() && grid().Row() == gridRow();
+        state.disabled = !widget->isEnabled();
+        state.invisible = !widget->isVisible() || !widget->viewport()->rect().intersects(widget->visualRect(index()));
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -247,10 +246,7 @@ public:
     }
 
     // Table cell interface. The fixed row and column hold nothing: no headers.
-    bool isSelected() const override
-    {
-        return isValid() && grid->selectionModel()->isSelected(index());
-    }
+    bool isSelected() const override { return isValid() && grid().Cursor().Selects(gridColumn(), gridRow()); }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return column; }
@@ -260,26 +256,28 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 
 private:
-    QModelIndex index() const
-    {
-        return grid->model()->index(row + TStringGrid::FixedRows, column + TStringGrid::FixedCols);
-    }
+    const TStringGrid &grid() const { return widget->Grid(); }
+    int gridColumn() const { return column + TStringGrid::FixedCols; }
+    int gridRow() const { return row + TStringGrid::FixedRows; }
+    QModelIndex index() const { return widget->model()->index(gridRow(), gridColumn()); }
 
-    QPointer<TStringGrid> grid;
+    QPointer<TGridWidget> widget;
     int row;
     int column;
 };
 
 // The grid as a table of its normal cells, as the Windows grid shows it: the
 // fixed row and column are neither cells nor headers, so a reader's row and
-// column numbers count from the first normal cell.
+// column numbers count from the first normal cell. What it holds, and which
+// cells are selected and focused, is the grid's own state.
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit TGridAccessible(TStringGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit TGridAccessible(TGridWidget *widget) : QAccessibleWidget(widget, QAccessible::Table) {}
     ~TGridAccessible() override { forgetCells(); }
 
-    TStringGrid *grid() const { return static_cast<TStringGrid *>(widget()); }
+    TGridWidget *view() const { return static_cast<TGridWidget *>(widget()); }
+    const TStringGrid &grid() const { return view()->Grid(); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -292,39 +290,38 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return grid()->accessibleName();
+            return view()->accessibleName();
         return QAccessibleWidget::text(t);
     }
 
     // Qt counts children from 0, the cell store's table from 1.
-    int childCount() const override { return grid()->CellStore().NormalCount(); }
+    int childCount() const override { return grid().CellStore().NormalCount(); }
     QAccessibleInterface *child(int index) const override
     {
-        const auto at = grid()->CellStore().CellOfChild(long(index) + 1);
+        const auto at = grid().CellStore().CellOfChild(long(index) + 1);
         return at ? cellAt(at->second - TStringGrid::FixedRows, at->first - TStringGrid::FixedCols) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         for (const auto &[place, id] : cells)
             if (QAccessible::accessibleInterface(id) == child)
-                return int(grid()->CellStore().ChildId(place.second + TStringGrid::FixedCols,
-                                                       place.first + TStringGrid::FixedRows))
+                return int(grid().CellStore().ChildId(place.second + TStringGrid::FixedCols,
+                                                      place.first + TStringGrid::FixedRows))
                     - 1;
         return -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QModelIndex at = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
-        if (!at.isValid() || at.row() < TStringGrid::FixedRows || at.column() < TStringGrid::FixedCols)
+        const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        if (!at.isValid() || !grid().CellStore().Normal(at.column(), at.row()))
             return nullptr;
         return cellAt(at.row() - TStringGrid::FixedRows, at.column() - TStringGrid::FixedCols);
     }
     QAccessibleInterface *focusChild() const override
     {
-        const QModelIndex current = grid()->currentIndex();
-        if (!grid()->hasFocus() || !current.isValid())
+        if (!view()->hasFocus())
             return nullptr;
-        return cellAt(current.row() - TStringGrid::FixedRows, current.column() - TStringGrid::FixedCols);
+        return cellAt(grid().Row() - TStringGrid::FixedRows, grid().Col() - TStringGrid::FixedCols);
     }
 
     // Table interface
@@ -335,7 +332,7 @@ public:
         const auto found = cells.find({row, column});
         if (found != cells.end())
             return QAccessible::accessibleInterface(found->second);
-        auto *cell = new TGridCellAccessible(grid(), row, column);
+        auto *cell = new TGridCellAccessible(view(), row, column);
         cells[{row, column}] = QAccessible::registerAccessibleInterface(cell);
         return cell;
     }
@@ -343,17 +340,23 @@ public:
     QAccessibleInterface *summary() const override { return nullptr; }
     QString columnDescription(int) const override { return QString(); }
     QString rowDescription(int) const override { return QString(); }
-    int columnCount() const override { return qMax(0, grid()->ColCount() - TStringGrid::FixedCols); }
-    int rowCount() const override { return qMax(0, grid()->RowCount() - TStringGrid::FixedRows); }
+    int columnCount() const override { return qMax(0, grid().ColCount() - TStringGrid::FixedCols); }
+    int rowCount() const override { return qMax(0, grid().RowCount() - TStringGrid::FixedRows); }
 
-    int selectedCellCount() const override { return int(selectedNormalCells().size()); }
+    int selectedCellCount() const override
+    {
+        const std::optional<TGridRect> range = grid().Selection();
+        return range ? (range->Right - range->Left + 1) * (range->Bottom - range->Top + 1) : 0;
+    }
     int selectedColumnCount() const override { return int(selectedColumns().size()); }
     int selectedRowCount() const override { return int(selectedRows().size()); }
     QList<QAccessibleInterface *> selectedCells() const override
     {
         QList<QAccessibleInterface *> selected;
-        for (const QModelIndex &index : selectedNormalCells())
-            selected << cellAt(index.row() - TStringGrid::FixedRows, index.column() - TStringGrid::FixedCols);
+        if (const std::optional<TGridRect> range = grid().Selection())
+            for (int row = range->Top; row <= range->Bottom; ++row)
+                for (int column = range->Left; column <= range->Right; ++column)
+                    selected << cellAt(row - TStringGrid::FixedRows, column - TStringGrid::FixedCols);
         return selected;
     }
     QList<int> selectedColumns() const override
@@ -401,16 +404,7 @@ public:
 private:
     bool selected(int row, int column) const
     {
-        return grid()->selectionModel()->isSelected(
-            grid()->model()->index(row + TStringGrid::FixedRows, column + TStringGrid::FixedCols));
-    }
-    QModelIndexList selectedNormalCells() const
-    {
-        QModelIndexList normal;
-        for (const QModelIndex &index : grid()->selectionModel()->selectedIndexes())
-            if (index.row() >= TStringGrid::FixedRows && index.column() >= TStringGrid::FixedCols)
-                normal << index;
-        return normal;
+        return grid().Cursor().Selects(column + TStringGrid::FixedCols, row + TStringGrid::FixedRows);
     }
     void forgetCells()
     {
@@ -478,15 +472,17 @@ QAccessibleInterface *announcementOf(QWidget *owner)
 
 QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TForm"))
-        if (auto *form = qobject_cast<TForm *>(object))
+    // The native part of a TForm.
+    if (className == QLatin1String("TFormWidget"))
+        if (auto *form = qobject_cast<QWidget *>(object))
             return new TFormAccessible(form);
     // The native part of a TEdit.
     if (className == QLatin1String("TEditWidget"))
         if (auto *edit = qobject_cast<QLineEdit *>(object))
             return new TEditAccessible(edit);
-    if (className == QLatin1String("TStringGrid"))
-        if (auto *grid = qobject_cast<TStringGrid *>(object))
+    // The native part of a TStringGrid.
+    if (className == QLatin1String("TGridWidget"))
+        if (auto *grid = qobject_cast<TGridWidget *>(object))
             return new TGridAccessible(grid);
     return nullptr;
 }
@@ -508,14 +504,13 @@ void Announce(QWidget *from, const QString &text)
     QAccessible::updateAccessibility(&shown);
 }
 
-// The grid's normal cells as the table above numbers them.
-QAccessibleInterface *AccessibleCell(TStringGrid *grid, const QModelIndex &index)
+// A normal cell of the grid as the table above numbers it; null for a fixed cell.
+QAccessibleInterface *AccessibleCell(QWidget *grid, int column, int row)
 {
-    if (!index.isValid() || index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols)
+    if (column < TStringGrid::FixedCols || row < TStringGrid::FixedRows)
         return nullptr;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
     if (!table || !table->tableInterface())
         return nullptr;
-    return table->tableInterface()->cellAt(index.row() - TStringGrid::FixedRows,
-                                           index.column() - TStringGrid::FixedCols);
+    return table->tableInterface()->cellAt(row - TStringGrid::FixedRows, column - TStringGrid::FixedCols);
 }

@@ -1,6 +1,5 @@
-#include "vcl/qt/dialogs.h"
 #include "vcl/boxes.h"
-#include "vcl/qt/forms.h"
+#include "vcl/dialogs.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
 
@@ -208,21 +207,4 @@ std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, 
                                             const UnicodeString &caption)
 {
     return std::make_unique<TQtBox>(kind, ownership, static_cast<QWidget *>(owner), caption);
-}
-
-void *NativeMainWindow()
-{
-    return Application ? Application->MainForm() : nullptr;
-}
-
-UnicodeString NativeApplicationTitle()
-{
-    return Application ? Application->Title() : UnicodeString();
-}
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
-    return ShowBox((type & 0xF) == MB_YESNO ? TBoxKind::Question : TBoxKind::Info,
-                   owner ? TBoxOwner::Window : TBoxOwner::None, owner, UnicodeString(caption ? caption : ""),
-                   UnicodeString(text ? text : ""));
 }

@@ -1,5 +1,5 @@
-#include "vcl/qt/forms.h"
-#include "vcl/qt/winmain.h"
+#include "vcl/forms.h"
+#include "vcl/winmain.h"
 
 #include <QApplication>
 

@@ -1,4 +1,5 @@
 #include "vcl/qt/native.h"
+#include "vcl/forms.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/stdctrls.h"
@@ -131,6 +132,8 @@ QWidget *NativeWidget(const TComponent *control)
         return widget;
     if (auto *portable = dynamic_cast<const TControl *>(control))
         return dynamic_cast<QWidget *>(portable->Native());
+    if (auto *form = dynamic_cast<const TForm *>(control))
+        return dynamic_cast<QWidget *>(form->Native());
     return nullptr;
 }
 

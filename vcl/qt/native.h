@@ -1,5 +1,5 @@
-// The native parts of the portable controls on Qt Widgets, and for tests the
-// widget that shows a control.
+// The native parts of the portable controls and forms on Qt Widgets, and the
+// widget that shows one of them.
 #pragma once
 
 #include "vcl/native.h"
@@ -8,17 +8,21 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
 class TButton;
 class TComponent;
 class TEdit;
 class TGroupBox;
 class TLabel;
+class TStringGrid;
 
-// The widget of a control: the control itself where it is still a widget,
-// else its native part's; null before it is made.
+// The widget of a control or a form: the control itself where it is still a
+// widget, else its native part's; null before it is made. Controls find the
+// widget they lie in through it.
 QWidget *NativeWidget(const TComponent *control);
 QLabel *NativeWidget(const TLabel *label);
 QPushButton *NativeWidget(const TButton *button);
 QLineEdit *NativeWidget(const TEdit *edit);
 QGroupBox *NativeWidget(const TGroupBox *group);
+QTableView *NativeWidget(const TStringGrid *grid);

@@ -5,7 +5,7 @@
 #include "vcl/win32/winapi.h"
 
 #include "vcl/win32/com.h"
-#include "vcl/win32/controls.h"
+#include "vcl/win32/grid.h"
 #include "vcl/win32/wstrings.h"
 
 #include <oleacc.h>
@@ -74,7 +74,7 @@ void setChild(VARIANT *result, LONG child)
 class TGridAccessible final : public IAccessible
 {
 public:
-    explicit TGridAccessible(TStringGrid *table) : grid(table)
+    explicit TGridAccessible(TGridWindow *table) : window(table)
     {
         accessibilityLibraries()->createStandardObject(table->Handle(), OBJID_CLIENT,
                                                        IID_PPV_ARGS(standard.ReleaseAndGetAddressOf()));
@@ -83,7 +83,7 @@ public:
     // The grid goes: whoever still holds the object is told so from then on.
     void Disconnect()
     {
-        grid = nullptr;
+        window = nullptr;
         standard.Reset();
     }
 
@@ -145,9 +145,9 @@ public:
         if (!count)
             return E_POINTER;
         *count = 0;
-        if (!grid)
+        if (!window)
             return CO_E_OBJNOTCONNECTED;
-        *count = grid->cells.NormalCount();
+        *count = window->grid.CellStore().NormalCount();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
@@ -168,8 +168,7 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        const TCellHints *hints = grid->cells.Hints(at->first, at->second);
-        *name = hints ? bstrOf(hints->AccessibleText) : nullptr;
+        *name = bstrOf(window->grid.CellName(at->first, at->second));
         return *name ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override
@@ -191,9 +190,7 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        // What the tooltip says.
-        const TCellHints *hints = grid->cells.Hints(at->first, at->second);
-        *description = hints ? bstrOf(hints->ToolTip) : nullptr;
+        *description = bstrOf(window->grid.CellDescription(at->first, at->second));
         return *description ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
@@ -201,7 +198,7 @@ public:
         if (!role)
             return E_POINTER;
         initVariant(role);
-        if (!grid)
+        if (!window)
             return CO_E_OBJNOTCONNECTED;
         if (!isSelf(child) && !cell(child))
             return E_INVALIDARG;
@@ -220,10 +217,10 @@ public:
         if (!at)
             return E_INVALIDARG;
         LONG flags = STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
-        const bool cursor = at->first == grid->cursor.Col() && at->second == grid->cursor.Row();
-        if (cursor && GetFocus() == grid->Handle())
+        const bool cursor = at->first == window->grid.Cursor().Col() && at->second == window->grid.Cursor().Row();
+        if (cursor && GetFocus() == window->Handle())
             flags |= STATE_SYSTEM_FOCUSED;
-        if (grid->cursor.Selects(at->first, at->second))
+        if (window->grid.Cursor().Selects(at->first, at->second))
             flags |= STATE_SYSTEM_SELECTED;
         state->vt = VT_I4;
         state->lVal = flags;
@@ -258,11 +255,11 @@ public:
         if (!focus)
             return E_POINTER;
         initVariant(focus);
-        if (!grid)
+        if (!window)
             return CO_E_OBJNOTCONNECTED;
-        if (GetFocus() != grid->Handle())
+        if (GetFocus() != window->Handle())
             return S_FALSE;
-        setChild(focus, grid->cells.ChildId(grid->cursor.Col(), grid->cursor.Row()));
+        setChild(focus, window->grid.CellStore().ChildId(window->grid.Cursor().Col(), window->grid.Cursor().Row()));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
@@ -270,12 +267,12 @@ public:
         if (!selection)
             return E_POINTER;
         initVariant(selection);
-        if (!grid)
+        if (!window)
             return CO_E_OBJNOTCONNECTED;
         // The cursor's cell stands for the range it is in.
-        if (!grid->Selection())
+        if (!window->grid.Selection())
             return S_FALSE;
-        setChild(selection, grid->cells.ChildId(grid->cursor.Col(), grid->cursor.Row()));
+        setChild(selection, window->grid.CellStore().ChildId(window->grid.Cursor().Col(), window->grid.Cursor().Row()));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
@@ -289,13 +286,13 @@ public:
     {
         const auto at = cell(child);
         if (!at)
-            return grid ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
+            return window ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
         if (flags & ~(SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION))
             return E_INVALIDARG;
         if (flags & SELFLAG_TAKEFOCUS)
-            SetFocus(grid->Handle());
+            SetFocus(window->Handle());
         if (flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION))
-            grid->moveCursor(at->first, at->second, false);
+            window->events.NativeGridSelect(at->first, at->second);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG *left, LONG *top, LONG *width, LONG *height, VARIANT child) override
@@ -308,9 +305,9 @@ public:
         const auto at = cell(child);
         if (!at)
             return E_INVALIDARG;
-        const TRect bounds = grid->CellRect(at->first, at->second);
+        const TRect bounds = window->CellRect(at->first, at->second);
         POINT origin{bounds.Left, bounds.Top};
-        ClientToScreen(grid->Handle(), &origin);
+        ClientToScreen(window->Handle(), &origin);
         *left = origin.x;
         *top = origin.y;
         *width = bounds.Width;
@@ -322,19 +319,19 @@ public:
         if (!end)
             return E_POINTER;
         initVariant(end);
-        if (!grid)
+        if (!window)
             return CO_E_OBJNOTCONNECTED;
         const int firstCol = TStringGrid::FixedCols;
         const int firstRow = TStringGrid::FixedRows;
-        const int lastCol = grid->cells.ColCount() - 1;
-        const int lastRow = grid->cells.RowCount() - 1;
+        const int lastCol = window->grid.CellStore().ColCount() - 1;
+        const int lastRow = window->grid.CellStore().RowCount() - 1;
         if (isSelf(start)) {
-            if (grid->cells.NormalCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
-                setChild(end, grid->cells.ChildId(firstCol, firstRow));
+            if (window->grid.CellStore().NormalCount() > 0 && direction == NAVDIR_FIRSTCHILD) {
+                setChild(end, window->grid.CellStore().ChildId(firstCol, firstRow));
                 return S_OK;
             }
-            if (grid->cells.NormalCount() > 0 && direction == NAVDIR_LASTCHILD) {
-                setChild(end, grid->cells.ChildId(lastCol, lastRow));
+            if (window->grid.CellStore().NormalCount() > 0 && direction == NAVDIR_LASTCHILD) {
+                setChild(end, window->grid.CellStore().ChildId(lastCol, lastRow));
                 return S_OK;
             }
             // Siblings of the grid in its window are the standard object's business.
@@ -369,7 +366,7 @@ public:
         }
         if (column < firstCol || column > lastCol || row < firstRow || row > lastRow)
             return S_FALSE;
-        setChild(end, grid->cells.ChildId(column, row));
+        setChild(end, window->grid.CellStore().ChildId(column, row));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT *found) override
@@ -377,18 +374,18 @@ public:
         if (!found)
             return E_POINTER;
         initVariant(found);
-        if (!grid)
+        if (!window)
             return CO_E_OBJNOTCONNECTED;
         POINT at{x, y};
-        ScreenToClient(grid->Handle(), &at);
+        ScreenToClient(window->Handle(), &at);
         RECT client;
-        GetClientRect(grid->Handle(), &client);
+        GetClientRect(window->Handle(), &client);
         if (!PtInRect(&client, at))
             return S_FALSE;
         // A cell's line counts as the cell, as it does for the mouse.
-        const auto hit = grid->cellAt(at.x, at.y);
+        const auto hit = window->cellAt(at.x, at.y);
         const bool normal = hit && hit->first >= TStringGrid::FixedCols && hit->second >= TStringGrid::FixedRows;
-        setChild(found, normal ? grid->cells.ChildId(hit->first, hit->second) : CHILDID_SELF);
+        setChild(found, normal ? window->grid.CellStore().ChildId(hit->first, hit->second) : CHILDID_SELF);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
@@ -406,19 +403,19 @@ private:
     // The (column, row) of a child id; none for the table itself, a wrong id or a grid that is gone.
     std::optional<std::pair<int, int>> cell(const VARIANT &child) const
     {
-        if (!grid || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
+        if (!window || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
             return std::nullopt;
-        return grid->cells.CellOfChild(child.lVal);
+        return window->grid.CellStore().CellOfChild(child.lVal);
     }
 
     LONG references = 1;
-    TStringGrid *grid;
+    TGridWindow *window;
     TComPtr<IAccessible> standard;
 };
 
 // ---- the grid's side ----
 
-LRESULT TStringGrid::accessibleObject(WPARAM wParam, LPARAM lParam)
+LRESULT TGridWindow::accessibleObject(WPARAM wParam, LPARAM lParam)
 {
     // Only the client area is ours; the frame and the rest are the system's.
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT) || !accessibilityLibraries())
@@ -431,18 +428,11 @@ LRESULT TStringGrid::accessibleObject(WPARAM wParam, LPARAM lParam)
     return accessibilityLibraries()->resultFromObject(IID_IAccessible, wParam, accessible.Get());
 }
 
-void TStringGrid::releaseAccessible()
+void TGridWindow::releaseAccessible()
 {
     if (accessible) {
         // The member only ever holds our own object.
         static_cast<TGridAccessible *>(accessible.Get())->Disconnect();
         accessible.Reset();
     }
-}
-
-// Screen readers hear of it through the events of the table's cells.
-void TStringGrid::notifyCell(DWORD event, int column, int row) const
-{
-    if (Handle() && cells.Normal(column, row))
-        NotifyWinEvent(event, Handle(), OBJID_CLIENT, cells.ChildId(column, row));
 }

@@ -4,7 +4,7 @@
 #include "vcl/textrules.h"
 #include "vcl/win32/boxes.h"
 #include "vcl/win32/callbacks.h"
-#include "vcl/win32/dialogs.h"
+#include "vcl/dialogs.h"
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
 #include "vcl/win32/gdi.h"
@@ -432,21 +432,4 @@ private:
 std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner, void *owner, const UnicodeString &caption)
 {
     return std::make_unique<TWinBox>(kind, static_cast<HWND>(owner), caption);
-}
-
-void *NativeMainWindow()
-{
-    return Application && Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
-}
-
-UnicodeString NativeApplicationTitle()
-{
-    return Application ? Application->Title() : UnicodeString();
-}
-
-int VclMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
-    return ShowBox((type & 0xF) == MB_YESNO ? TBoxKind::Question : TBoxKind::Info,
-                   owner ? TBoxOwner::Window : TBoxOwner::None, owner, UnicodeString(caption ? caption : ""),
-                   UnicodeString(text ? text : ""));
 }

@@ -6,7 +6,8 @@
 
 #include "vcl/win32/winapi.h"
 
-constexpr UINT DesignDpi = 96;
+#include "vcl/formlayout.h"
+
 UINT DpiOf(HWND window);
 BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi);
 int SystemMetricForDpi(int index, UINT dpi);

@@ -1,21 +1,15 @@
 #include "vcl/win32/winapi.h"
 
-#include "vcl/textrules.h"
-#include "vcl/win32/boxes.h"
+#include "vcl/boxes.h"
+#include "vcl/forms.h"
 #include "vcl/win32/callbacks.h"
-#include "vcl/win32/controls.h"
-#include "vcl/win32/dialogs.h"
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
-#include "vcl/win32/gdi.h"
 #include "vcl/win32/wstrings.h"
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <set>
-
-TApplication *Application = nullptr;
 
 UnicodeString WindowText(HWND window)
 {
@@ -162,15 +156,13 @@ LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 
 int TWinControl::Scaled(int length) const
 {
-    return MulDiv(length, int(dpi), int(DesignDpi));
+    return ScaledToDpi(length, dpi);
 }
 
 unsigned TWinControl::formDpi() const
 {
-    for (const TComponent *component = Owner(); component; component = component->Owner())
-        if (auto *form = dynamic_cast<const TForm *>(component))
-            return form->CurrentPPI();
-    return DesignDpi;
+    const TFormWindow *form = FormWindowOf(Owner());
+    return form ? form->CurrentPPI() : DesignDpi;
 }
 
 TRect TWinControl::PlacedBounds() const
@@ -200,9 +192,8 @@ void TWinControl::ChangeScale(unsigned newDpi)
 
 HFONT TWinControl::Font() const
 {
-    for (const TComponent *component = this; component; component = component->Owner())
-        if (auto *form = dynamic_cast<const TForm *>(component); form && form->FormFont())
-            return form->FormFont();
+    if (const TFormWindow *form = FormWindowOf(this); form && form->FormFont())
+        return form->FormFont();
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -283,7 +274,73 @@ void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle
 
 namespace {
 
-UnicodeString programFileName()
+class TWinApplication final : public TNativeApplication
+{
+public:
+    void Initialize() override
+    {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+
+    void ShowMainWindow(TNativeForm &mainForm) override
+    {
+        const HWND window = static_cast<HWND>(mainForm.Window());
+        ShowWindow(window, SW_SHOWDEFAULT);
+        UpdateWindow(window);
+    }
+
+    void RunLoop(const bool &terminated) override
+    {
+        MSG message;
+        while (!terminated) {
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+            if (got == 0 || got == -1)
+                break;
+            dispatch(message);
+        }
+    }
+
+    void Quit(TNativeForm *mainForm, bool loopRuns) override
+    {
+        // Every box ends, ownerless ones too; their callers return, and so does the loop.
+        EndOpenBoxes();
+        if (loopRuns && mainForm && mainForm->Window())
+            PostMessageW(static_cast<HWND>(mainForm->Window()), WM_NULL, 0, 0);
+    }
+
+    bool ProcessMessages() override
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return false;
+            dispatch(message);
+        }
+        return true;
+    }
+
+private:
+    // Tab, Shift+Tab and the arrow keys walk through the form the message is for.
+    static void dispatch(MSG &message)
+    {
+        if (HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr) {
+            if (dynamic_cast<TFormWindow *>(TWinControl::FromHandle(root)) && IsDialogMessageW(root, &message))
+                return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TNativeApplication> CreateNativeApplication()
+{
+    return std::make_unique<TWinApplication>();
+}
+
+UnicodeString NativeProgramFileName()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -297,99 +354,6 @@ UnicodeString programFileName()
         path.resize(path.size() * 2);
     }
     return FromWide(path.substr(path.find_last_of(L"\\/") + 1));
-}
-
-} // namespace
-
-TApplication::TApplication() : TComponent(nullptr), title(TitleFromFileName(programFileName()))
-{
-    Application = this;
-}
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-    if (Application == this)
-        Application = nullptr;
-}
-
-void TApplication::Initialize()
-{
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&controls);
-}
-
-void TApplication::Run()
-{
-    if (!mainForm)
-        return;
-    terminated = false;
-    ShowWindow(mainForm->Handle(), SW_SHOWDEFAULT);
-    UpdateWindow(mainForm->Handle());
-    // A close request handled while the window was being shown came before any loop ran.
-    if (terminated)
-        return;
-    running = true;
-    MSG message;
-    while (!terminated) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1)
-            break;
-        dispatch(&message);
-    }
-    running = false;
-}
-
-void TApplication::Terminate()
-{
-    terminated = true;
-    // Every box ends, ownerless ones too; their callers return, and so does the loop.
-    EndOpenBoxes();
-    if (running && mainForm && mainForm->Handle())
-        PostMessageW(mainForm->Handle(), WM_NULL, 0, 0);
-}
-
-void TApplication::ProcessMessages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            terminated = true;
-            break;
-        }
-        dispatch(&message);
-    }
-}
-
-// Tab, Shift+Tab and the arrow keys walk through the form the message is for.
-void TApplication::dispatch(void *data)
-{
-    MSG *message = static_cast<MSG *>(data);
-    if (HWND root = message->hwnd ? GetAncestor(message->hwnd, GA_ROOT) : nullptr) {
-        for (TComponent *component : Components()) {
-            auto *form = dynamic_cast<TForm *>(component);
-            if (form && form->Handle() == root && IsDialogMessageW(root, message))
-                return;
-        }
-    }
-    TranslateMessage(message);
-    DispatchMessageW(message);
-}
-
-void TApplication::ShowException(const Exception *exception)
-{
-    ShowErrorBox(ExceptionBoxText(exception->Message));
-}
-
-void TApplication::Guard(const std::function<void()> &handler)
-{
-    CallGuarded(handler, [this](const Exception &exception) { ShowException(&exception); });
-}
-
-void TApplication::release(TForm *form)
-{
-    if (mainForm == form)
-        mainForm = nullptr;
 }
 
 // ---- forms ----
@@ -407,129 +371,77 @@ void forEachWindow(const TComponent &component, const Function &function)
     }
 }
 
-} // namespace
-
-TForm::TForm(TComponent *Owner) : TWinControl(Owner), application(dynamic_cast<TApplication *>(Owner)) {}
-
-TForm::~TForm()
-{
-    // The window goes first and its controls' windows with it, in one go: one by
-    // one, each would be hidden and its place in the form worked out anew first
-    // (under Wine some 30 ms at the end). Their objects, still there, hear of it
-    // as any window does, and go after.
-    if (Handle() && IsWindow(Handle()))
-        DestroyWindow(Handle());
-    DestroyComponents();
-    if (application)
-        application->release(this);
-}
-
-void TForm::FontDeleter::operator()(HFONT font) const
-{
-    DeleteObject(font);
-}
-
-namespace {
-
 std::wstring widen(const std::string &utf8)
 {
     const UnicodeString text(utf8.c_str());
     return std::wstring(Wide(text), text.Length());
 }
 
-using Clicks = std::vector<std::pair<TButton *, std::string>>;
-
-// Windows walks a form in z-order with Tab, and a screen reader names a field
-// after the label just before it in that order. A new control goes to the end
-// of its siblings' z-order, so the controls of each parent are made in the
-// stored tab order: a group where its first field is, each label just before
-// the field it names, the rest behind.
-std::vector<const TLayoutControl *> inTabOrder(const TLayoutControl &parentLayout,
-                                               const std::vector<std::string> &tabOrder)
-{
-    const auto tabIndex = [&tabOrder](const std::string &name) -> double {
-        const auto found = std::find(tabOrder.begin(), tabOrder.end(), name);
-        return found == tabOrder.end() ? std::numeric_limits<double>::infinity() : double(found - tabOrder.begin());
-    };
-    const auto rank = [&](const TLayoutControl &control, const auto &self) -> double {
-        double own = tabIndex(control.Name);
-        if (const TLayoutProperty *buddy = control.Property("buddy"))
-            own = std::min(own, tabIndex(buddy->Text) - 0.5);
-        for (const TLayoutControl &child : control.Children)
-            own = std::min(own, self(child, self));
-        return own;
-    };
-    std::vector<std::pair<double, const TLayoutControl *>> ranked;
-    for (const TLayoutControl &child : parentLayout.Children)
-        ranked.emplace_back(rank(child, rank), &child);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<const TLayoutControl *> ordered;
-    for (const auto &[ignored, child] : ranked)
-        ordered.push_back(child);
-    return ordered;
-}
-
-// Makes the controls below parentLayout and notes the handler each button names.
-void createControls(const TLayoutControl &parentLayout, TComponent &parent, TForm *form,
-                    const std::vector<std::string> &tabOrder, Clicks &clicks)
-{
-    for (const TLayoutControl *child : inTabOrder(parentLayout, tabOrder)) {
-        TComponent *control = CreateControl(*child, parent, form);
-        if (!control)
-            throw Exception(UnicodeString("Die Steuerelementklasse ") + child->ClassName.c_str() + " gibt es nicht");
-        if (const TLayoutProperty *handler = child->Property("OnClick"))
-            if (auto *button = dynamic_cast<TButton *>(control))
-                clicks.emplace_back(button, handler->Text);
-        createControls(*child, *control, form, tabOrder, clicks);
-    }
-}
-
 } // namespace
 
-void TForm::LoadLayout(const std::type_info &formClass, void *object)
+TFormWindow *FormWindowOf(const TComponent *component)
 {
-    const TFormLayout &layout = StoredLayout(formClass);
-    const TLayoutControl &form = layout.Form;
-    SetName(form.Name);
+    for (; component; component = component->Owner()) {
+        if (auto *window = dynamic_cast<const TFormWindow *>(component))
+            return const_cast<TFormWindow *>(window);
+        if (auto *form = dynamic_cast<const TForm *>(component))
+            return dynamic_cast<TFormWindow *>(form->Native());
+    }
+    return nullptr;
+}
 
-    if (const TLayoutProperty *storedFont = form.Property("font"); storedFont && !storedFont->Font.Family.empty()) {
+TFormWindow::TFormWindow(TComponent &formComponent, const TNativeFormShape &shape, TNativeFormEvents &input)
+    : TWinControl(nullptr), form(formComponent), events(input)
+{
+    SetName(shape.Name);
+    if (!shape.Font.Family.empty()) {
         // Designed at 96 pixels per inch: 8 points are 11 pixels.
-        const int points = storedFont->Font.PointSize > 0 ? storedFont->Font.PointSize : 8;
-        fontFace = widen(storedFont->Font.Family);
+        const int points = shape.Font.PointSize > 0 ? shape.Font.PointSize : 8;
+        fontFace = widen(shape.Font.Family);
         fontHeight = -MulDiv(points, int(DesignDpi), 72);
     }
 
     // The stored size is the client area's; the system places the window. Its
     // DPI is known once it is there, on its monitor: then it gets its size.
-    if (const TLayoutProperty *geometry = form.Property("geometry")) {
-        clientWidth = geometry->Rect.Width;
-        clientHeight = geometry->Rect.Height;
-    }
-    const std::wstring className = widen(layout.ClassName);
+    clientWidth = shape.ClientWidth;
+    clientHeight = shape.ClientHeight;
+    const std::wstring className = widen(shape.ClassName);
     RegisterOwnClass(className.c_str(), CS_DBLCLKS, COLOR_BTNFACE);
-    CreateOwnWindow(className.c_str(), form.String("windowTitle"), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    WS_EX_CONTROLPARENT, {CW_USEDEFAULT, CW_USEDEFAULT, clientWidth, clientHeight}, nullptr);
+    CreateOwnWindow(className.c_str(), shape.Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                    {CW_USEDEFAULT, CW_USEDEFAULT, clientWidth, clientHeight}, nullptr);
     scaleTo(DpiOf(Handle()), nullptr);
-
-    Clicks clicks;
-    createControls(form, *this, this, layout.TabOrder, clicks);
-
-    FindFormClass(formClass)->Bind(object);
-    for (const auto &[button, handler] : clicks) {
-        button->OnClick = MethodAddress(handler);
-        if (!button->OnClick)
-            throw Exception(UnicodeString("Die Methode ") + handler.c_str() + " fehlt");
-    }
-    Loaded();
 }
 
-void TForm::ChangeScale(unsigned newDpi)
+void TFormWindow::Release()
+{
+    if (Handle() && IsWindow(Handle()))
+        DestroyWindow(Handle());
+}
+
+TFormWindow::~TFormWindow()
+{
+    // Before the font goes: the window must not show a deleted font.
+    if (Handle() && IsWindow(Handle()))
+        DestroyWindow(Handle());
+}
+
+void TFormWindow::FontDeleter::operator()(HFONT gone) const
+{
+    DeleteObject(gone);
+}
+
+std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &form, const TNativeFormShape &shape,
+                                              TNativeFormEvents &events)
+{
+    return std::make_unique<TFormWindow>(form, shape, events);
+}
+
+void TFormWindow::ChangeScale(unsigned newDpi)
 {
     scaleTo(newDpi, nullptr);
 }
 
-void TForm::scaleTo(unsigned newDpi, const RECT *suggested)
+void TFormWindow::scaleTo(unsigned newDpi, const RECT *suggested)
 {
     TWinControl::ChangeScale(newDpi);
     // The old font stays until no control shows it any more.
@@ -548,38 +460,32 @@ void TForm::scaleTo(unsigned newDpi, const RECT *suggested)
         SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    forEachWindow(*this, [newDpi](TWinControl &control) { control.ChangeScale(newDpi); });
+    forEachWindow(form, [newDpi](TWinControl &control) { control.ChangeScale(newDpi); });
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-TNotifyEvent TForm::MethodAddress(const std::string &methodName) const
-{
-    const auto found = publishedMethods.find(methodName);
-    return found == publishedMethods.end() ? TNotifyEvent() : found->second;
-}
-
-void TForm::Show()
+void TFormWindow::Show()
 {
     ShowWindow(Handle(), SW_SHOW);
     UpdateWindow(Handle());
 }
 
-void TForm::Hide()
+void TFormWindow::Hide()
 {
     ShowWindow(Handle(), SW_HIDE);
 }
 
-bool TForm::Visible() const
+bool TFormWindow::Visible() const
 {
     return Handle() && IsWindowVisible(Handle());
 }
 
-UnicodeString TForm::Caption() const
+UnicodeString TFormWindow::Caption() const
 {
     return WindowText(Handle());
 }
 
-LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ACTIVATE:
@@ -603,14 +509,13 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         // Closing asks nothing: the window goes, and with the main form the program.
         Hide();
-        if (application && application->MainForm() == this)
-            application->Terminate();
+        events.NativeClosed();
         return 0;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
         // Top-level windows hand these on to their controls.
-        forEachWindow(*this, [&](TWinControl &control) {
+        forEachWindow(form, [&](TWinControl &control) {
             if (control.Handle())
                 SendMessageW(control.Handle(), message, wParam, lParam);
         });

@@ -1,24 +1,17 @@
-// The application object and forms, on the Win32 API.
-//
-// The layer's wWinMain makes the one TApplication, then calls the program's
-// WinMain. CreateForm builds a form's window and its controls from the stored
-// layout; a button of the layout names its click handler (OnClick), a method
-// the form publishes, and the layer calls it inside the one guard that turns
-// any exception into the error box. Every window procedure, hook and callback
-// of the layer catches everything itself: nothing unwinds through Windows.
+// The windows of the layer on the Win32 API: the base of every native part,
+// and the native part of a form, its top-level window. Every window
+// procedure, hook and callback of the layer catches everything itself:
+// nothing unwinds through Windows.
 #pragma once
 
 #include "vcl/classes.h"
-#include "vcl/formclass.h"
 #include "vcl/formlayout.h"
+#include "vcl/native.h"
 #include "vcl/sysutils.h"
-#include "vcl/win32/wintypes.h"
+#include "vcl/wintypes.h"
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 // A component with a window. Standard controls (EDIT, BUTTON, STATIC) keep
@@ -84,105 +77,43 @@ private:
     unsigned dpi = 96;
 };
 
-// The window of a control: the control itself where it is still one, else its native part.
+// The window of a control or a form: the control itself where it is still
+// one, else its native part; null before it is made. Controls find the
+// window they lie in through it.
 TWinControl *WindowOf(const TComponent *control);
 
-class TForm;
-
-class TApplication : public TComponent
+// The top-level window of a form, of a window class named after the form's
+// class. Its client area is the stored size at its monitor's DPI; it makes
+// the form's font at that DPI, which every control of the form shows, and
+// scales font, frame and controls again when it moves to a monitor of
+// another DPI. Tab walks its controls in the order they were made.
+class TFormWindow : public TWinControl, public TNativeForm
 {
 public:
-    // The one application object; it is Application while it lives.
-    TApplication();
-    ~TApplication() override;
+    TFormWindow(TComponent &form, const TNativeFormShape &shape, TNativeFormEvents &events);
+    ~TFormWindow() override;
 
-    // Common controls, the window classes of the layer, the program's icon.
-    void Initialize();
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override;
+    UnicodeString Caption() const override;
+    bool TabOrderIsCreationOrder() const override { return true; }
+    void SetTabOrder(const std::vector<TComponent *> &) override {}
+    // A reader names a field after the static just before it in tab order.
+    void SetBuddy(TComponent &, TComponent &) override {}
+    void *Window() const override { return Handle(); }
+    // The form's window and its controls' windows in one go: one by one, each
+    // would be hidden and its place in the form worked out anew first (under
+    // Wine some 30 ms at the end). Their objects, still there, hear of it as
+    // any window does.
+    void Release() override;
 
-    // Creates a form owned by the application from its stored layout; the
-    // first one is the main form.
-    template <class T>
-    void CreateForm(T **reference)
-    {
-        T *form = new T(this);
-        *reference = form;
-        form->LoadLayout(typeid(T), form);
-        if (!mainForm)
-            mainForm = form;
-    }
-
-    // Shows the main form and runs the message loop until it is closed.
-    void Run();
-    // Ends the message loop, or keeps Run from starting one.
-    void Terminate();
-    // Handles every message waiting, as the message loop would, and returns.
-    void ProcessMessages();
-
-    // The error box: the message with a full stop, error icon, OK.
-    void ShowException(const Exception *exception);
-
-    // Calls handler inside the one guard: whatever it throws ends in ShowException.
-    void Guard(const std::function<void()> &handler);
-
-    TForm *MainForm() const { return mainForm; }
-    UnicodeString Title() const { return title; }
-    bool Terminated() const { return terminated; }
-
-private:
-    friend class TForm;
-    void release(TForm *form);
-    void dispatch(void *message);
-
-    TForm *mainForm = nullptr;
-    UnicodeString title;
-    bool terminated = false;
-    bool running = false;
-};
-
-extern TApplication *Application;
-
-class TForm : public TWinControl
-{
-public:
-    // A form whose owner is the application is destroyed with it.
-    explicit TForm(TComponent *Owner);
-    ~TForm() override;
-
-    // Makes the window and the controls of the stored layout of formClass;
-    // object is the form as that class, for the layout's binder.
-    void LoadLayout(const std::type_info &formClass, void *object);
-
-    // For the binder: a field pointed at the control of that name.
-    template <class T>
-    void BindControl(T *&field, const char *controlName)
-    {
-        field = dynamic_cast<T *>(FindComponent(controlName));
-        if (!field)
-            throw Exception(UnicodeString("Das Steuerelement ") + controlName + " fehlt im Fensterlayout");
-    }
-    // For the binder: a method that buttons can name as their OnClick.
-    template <class F>
-    void PublishMethod(const char *methodName, F *form, void (F::*method)(TObject *Sender))
-    {
-        publishedMethods[methodName] = [form, method](TObject *sender) { (form->*method)(sender); };
-    }
-
-    // The published method of that name; empty when there is none.
-    TNotifyEvent MethodAddress(const std::string &methodName) const;
-
-    void Show();
-    void Hide();
-    bool Visible() const;
     // Font, frame and every control at that DPI; the client area stays the stored one scaled.
     void ChangeScale(unsigned newDpi) override;
-    UnicodeString Caption() const;
-    // The stored font of the layout at the form's DPI, which every control of the form shows.
+    // The stored font of the layout at the form's DPI.
     HFONT FormFont() const { return font.get(); }
 
 protected:
-    // Called once the controls of the stored layout are there.
-    virtual void Loaded() {}
-
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -194,12 +125,15 @@ private:
     // Font, frame and every control at that DPI; the frame at suggested, if given.
     void scaleTo(unsigned newDpi, const tagRECT *suggested);
 
-    TApplication *application = nullptr;
+    TComponent &form;
+    TNativeFormEvents &events;
     std::unique_ptr<HFONT__, FontDeleter> font;
     std::wstring fontFace;
     int fontHeight = 0; // at 96 pixels per inch
     int clientWidth = 0;
     int clientHeight = 0;
     HWND lastFocus = nullptr;
-    std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
 };
+
+// The window of the form that component is or belongs to; null for none.
+TFormWindow *FormWindowOf(const TComponent *component);

@@ -1,6 +1,6 @@
 #include "vcl/win32/winapi.h"
 
-#include "vcl/win32/controls.h"
+#include "vcl/win32/grid.h"
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/gdi.h"
 #include "vcl/win32/wstrings.h"
@@ -68,92 +68,81 @@ COLORREF tinted(COLORREF window, const TColor &tint)
 
 } // namespace
 
-TStringGrid::TStringGrid(TComponent *Owner) : TWinControl(Owner) {}
+TGridWindow::TGridWindow(TStringGrid &owner, TWinControl &parentWindow, const TRect &bounds,
+                         TNativeGridEvents &input)
+    : TWinControl(&owner), grid(owner), events(input)
+{
+    RegisterOwnClass(gridClass, CS_DBLCLKS, -1);
+    CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
+                    &parentWindow);
+}
 
-TStringGrid::~TStringGrid()
+TGridWindow::~TGridWindow()
 {
     releaseAccessible();
     if (toolTip)
         DestroyWindow(toolTip);
+    // Here, while its messages still come to this class and not to the base left after it.
+    if (Handle())
+        DestroyWindow(Handle());
 }
 
-void TStringGrid::CreateWindowIn(TWinControl *parentControl, const TRect &bounds)
+void TGridWindow::Reshape()
 {
-    RegisterOwnClass(gridClass, CS_DBLCLKS, -1);
-    CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
-                    parentControl);
-}
-
-void TStringGrid::SetColCount(int count)
-{
-    resize(count, cells.RowCount());
-}
-
-void TStringGrid::SetRowCount(int count)
-{
-    resize(cells.ColCount(), count);
-}
-
-void TStringGrid::SetDefaultColWidth(int width)
-{
-    colWidth = std::max(width, 0);
-    toolsMade = false;
-    InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void TStringGrid::SetDefaultRowHeight(int height)
-{
-    rowHeight = std::max(height, 0);
-    toolsMade = false;
-    InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-// New counts clear every cell; the cursor goes back to the first normal cell.
-void TStringGrid::resize(int newColumns, int newRows)
-{
-    cells.Resize(newColumns, newRows);
-    cursor.Reset();
     toolsMade = false;
     updateName();
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-UnicodeString TStringGrid::Cells(int ACol, int ARow) const
+void TGridWindow::CellsChanged(const TGridRect &cells)
 {
-    return cells.Text(ACol, ARow);
-}
-
-void TStringGrid::SetCells(int ACol, int ARow, const UnicodeString &text)
-{
-    if (!cells.Inside(ACol, ARow))
-        return;
-    const bool changed = cells.SetText(ACol, ARow, text);
-    invalidateCell(ACol, ARow);
-    if (ACol == cursor.Col() && ARow == cursor.Row())
+    Repaint(cells);
+    if (grid.Col() >= cells.Left && grid.Col() <= cells.Right && grid.Row() >= cells.Top && grid.Row() <= cells.Bottom)
         updateName();
-    if (changed)
-        notifyCell(EVENT_OBJECT_NAMECHANGE, ACol, ARow);
 }
 
-void TStringGrid::SetCellHints(TCellHintsFunction function)
+void TGridWindow::Repaint(const TGridRect &cells)
 {
-    cells.SetHints(std::move(function));
-    InvalidateRect(Handle(), nullptr, FALSE);
+    const TRect first = CellRect(cells.Left, cells.Top);
+    const TRect last = CellRect(cells.Right, cells.Bottom);
+    // The focus frame lies on the cell's edge: the line beside it goes too.
+    const RECT area{first.Left, first.Top, last.Left + last.Width + lineWidth(), last.Top + last.Height + lineWidth()};
+    InvalidateRect(Handle(), &area, FALSE);
+}
+
+void TGridWindow::ShowCursor(bool)
+{
     updateName();
 }
 
-TRect TStringGrid::CellRect(int ACol, int ARow) const
+// Readers hear of the cells through the events of the table's children. A
+// reader follows the focus event into a cell and reads its selected state
+// there: the range's events would repeat the cursor's cell, so they are left out.
+void TGridWindow::Announce(TGridEvent event, int column, int row)
 {
-    return {ACol * (cellWidth() + lineWidth()), ARow * (cellHeight() + lineWidth()), cellWidth(), cellHeight()};
+    DWORD raised = 0;
+    switch (event) {
+    case TGridEvent::Focus: raised = EVENT_OBJECT_FOCUS; break;
+    case TGridEvent::NameChange: raised = EVENT_OBJECT_NAMECHANGE; break;
+    case TGridEvent::SelectionAdd:
+    case TGridEvent::SelectionRemove: return;
+    }
+    if (Handle() && grid.CellStore().Normal(column, row))
+        NotifyWinEvent(raised, Handle(), OBJID_CLIENT, grid.CellStore().ChildId(column, row));
+}
+
+TRect TGridWindow::CellRect(int column, int row) const
+{
+    return {column * (cellWidth() + lineWidth()), row * (cellHeight() + lineWidth()), cellWidth(), cellHeight()};
 }
 
 // Lines stay whole pixels: one up to 191 pixels per inch, two from 200 %.
-int TStringGrid::lineWidth() const
+int TGridWindow::lineWidth() const
 {
-    return std::max(1, int(CurrentPPI() / DesignDpi)) * GridLineWidth;
+    return std::max(1, int(CurrentPPI() / DesignDpi)) * TStringGrid::GridLineWidth;
 }
 
-void TStringGrid::ChangeScale(unsigned newDpi)
+void TGridWindow::ChangeScale(unsigned newDpi)
 {
     TWinControl::ChangeScale(newDpi);
     if (toolTip)
@@ -166,7 +155,7 @@ void TStringGrid::ChangeScale(unsigned newDpi)
 // One tool per normal cell, made when the mouse first comes over the grid
 // (the window starts quicker without them); the tooltip asks for a tool's
 // text each time it shows it.
-void TStringGrid::makeTools()
+void TGridWindow::makeTools()
 {
     if (!toolTip) {
         toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -180,8 +169,9 @@ void TStringGrid::makeTools()
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     while (SendMessageW(toolTip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)))
         SendMessageW(toolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    for (int row = FixedRows; row < cells.RowCount(); ++row) {
-        for (int column = FixedCols; column < cells.ColCount(); ++column) {
+    const TGridCells &cells = grid.CellStore();
+    for (int row = TGridCells::FixedRows; row < cells.RowCount(); ++row) {
+        for (int column = TGridCells::FixedCols; column < cells.ColCount(); ++column) {
             const TRect cell = CellRect(column, row);
             tool = {};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -196,7 +186,7 @@ void TStringGrid::makeTools()
 }
 
 // The tooltip sees the mouse through the grid rather than by subclassing it.
-void TStringGrid::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
+void TGridWindow::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!toolsMade)
         makeTools();
@@ -208,77 +198,32 @@ void TStringGrid::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
     SendMessageW(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-// The window's text is the cursor's cell as words, which is what a screen reader names the grid by.
-void TStringGrid::updateName()
+void TGridWindow::updateName()
 {
     if (!Handle())
         return;
-    const TCellHints *cell = cells.Hints(cursor.Col(), cursor.Row());
-    SetWindowTextW(Handle(), cell ? Wide(cell->AccessibleText) : L"");
+    SetWindowTextW(Handle(), Wide(grid.CellName(grid.Col(), grid.Row())));
 }
 
-void TStringGrid::invalidateCell(int column, int row)
-{
-    if (!Handle())
-        return;
-    const TRect cell = CellRect(column, row);
-    // The focus frame lies on the cell's edge: the line beside it goes too.
-    const RECT area{cell.Left, cell.Top, cell.Left + cell.Width + lineWidth(),
-                    cell.Top + cell.Height + lineWidth()};
-    InvalidateRect(Handle(), &area, FALSE);
-}
-
-void TStringGrid::invalidateSelection()
-{
-    if (const std::optional<TGridRect> range = Selection()) {
-        const TRect first = CellRect(range->Left, range->Top);
-        const TRect last = CellRect(range->Right, range->Bottom);
-        const RECT area{first.Left, first.Top, last.Left + last.Width + lineWidth(),
-                        last.Top + last.Height + lineWidth()};
-        InvalidateRect(Handle(), &area, FALSE);
-    }
-    invalidateCell(cursor.Col(), cursor.Row());
-}
-
-void TStringGrid::moveCursor(int column, int row, bool extend)
-{
-    if (cells.NormalCount() == 0)
-        return;
-    invalidateSelection();
-    cursor.MoveTo(cells, column, row, extend);
-    invalidateSelection();
-    updateName();
-    if (GetFocus() == Handle())
-        notifyCell(EVENT_OBJECT_FOCUS, cursor.Col(), cursor.Row());
-}
-
-void TStringGrid::moveBy(TGridKey key, bool extend)
-{
-    const auto [column, row] = cursor.Target(cells, key);
-    moveCursor(column, row, extend);
-}
-
-std::optional<std::pair<int, int>> TStringGrid::cellAt(int x, int y) const
+std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
 {
     if (x < 0 || y < 0)
         return std::nullopt;
     const int column = x / (cellWidth() + lineWidth());
     const int row = y / (cellHeight() + lineWidth());
-    if (!cells.Inside(column, row))
+    if (!grid.CellStore().Inside(column, row))
         return std::nullopt;
     return std::pair{column, row};
 }
 
-void TStringGrid::paint(HDC dc, const RECT &dirty)
+void TGridWindow::paint(HDC dc, const RECT &dirty)
 {
-    RECT client;
-    GetClientRect(Handle(), &client);
+    const TGridCells &cells = grid.CellStore();
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF line = GetSysColor(highContrast() ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW);
     const bool tints = !highContrast();
-    const bool focused = GetFocus() == Handle();
-    const std::optional<TGridRect> range = Selection();
+    const bool focused = Focused();
 
     fill(dc, dirty, window);
     const TSelectObject font(dc, Font());
@@ -292,15 +237,13 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
             if (!IntersectRect(&overlap, &withLines, &dirty))
                 continue;
 
-            const bool fixed = column < FixedCols || row < FixedRows;
-            const bool selected = !fixed && range && column >= range->Left && column <= range->Right
-                && row >= range->Top && row <= range->Bottom;
+            const bool fixed = !cells.Normal(column, row);
             COLORREF background = window;
             COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
             if (fixed) {
                 background = face;
                 text = GetSysColor(COLOR_BTNTEXT);
-            } else if (selected) {
+            } else if (grid.Cursor().Selects(column, row)) {
                 background = GetSysColor(COLOR_HIGHLIGHT);
                 text = GetSysColor(COLOR_HIGHLIGHTTEXT);
             } else if (const TCellHints *cellHints = cells.Hints(column, row); tints && cellHints && cellHints->Tinted) {
@@ -316,7 +259,7 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
                 DrawTextW(dc, Wide(shown), int(shown.Length()), &inner,
                           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
             }
-            if (focused && column == cursor.Col() && row == cursor.Row()) {
+            if (focused && column == grid.Col() && row == grid.Row()) {
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 SetBkColor(dc, background);
                 DrawFocusRect(dc, &inner);
@@ -325,7 +268,7 @@ void TStringGrid::paint(HDC dc, const RECT &dirty)
     }
 }
 
-LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP
         || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_MBUTTONDOWN
@@ -350,14 +293,14 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: {
         const bool extend = GetKeyState(VK_SHIFT) < 0;
         switch (wParam) {
-        case VK_LEFT: moveBy(TGridKey::Left, extend); return 0;
-        case VK_RIGHT: moveBy(TGridKey::Right, extend); return 0;
-        case VK_UP: moveBy(TGridKey::Up, extend); return 0;
-        case VK_DOWN: moveBy(TGridKey::Down, extend); return 0;
-        case VK_HOME: moveBy(TGridKey::Home, extend); return 0;
-        case VK_END: moveBy(TGridKey::End, extend); return 0;
-        case VK_PRIOR: moveBy(TGridKey::PageUp, extend); return 0;
-        case VK_NEXT: moveBy(TGridKey::PageDown, extend); return 0;
+        case VK_LEFT: events.NativeGridKey(TGridKey::Left, extend); return 0;
+        case VK_RIGHT: events.NativeGridKey(TGridKey::Right, extend); return 0;
+        case VK_UP: events.NativeGridKey(TGridKey::Up, extend); return 0;
+        case VK_DOWN: events.NativeGridKey(TGridKey::Down, extend); return 0;
+        case VK_HOME: events.NativeGridKey(TGridKey::Home, extend); return 0;
+        case VK_END: events.NativeGridKey(TGridKey::End, extend); return 0;
+        case VK_PRIOR: events.NativeGridKey(TGridKey::PageUp, extend); return 0;
+        case VK_NEXT: events.NativeGridKey(TGridKey::PageDown, extend); return 0;
         }
         break;
     }
@@ -368,35 +311,32 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         SetFocus(Handle());
         if (const auto cell = cellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
-            cell && cell->first >= FixedCols && cell->second >= FixedRows) {
-            moveCursor(cell->first, cell->second, (wParam & MK_SHIFT) != 0);
-            selecting = true;
+            cell && events.NativeGridPress(cell->first, cell->second, (wParam & MK_SHIFT) != 0)) {
+            dragging = true;
             SetCapture(Handle());
         }
         return 0;
     case WM_MOUSEMOVE:
-        if (selecting && (wParam & MK_LBUTTON)) {
+        if (dragging && (wParam & MK_LBUTTON)) {
             const int x = std::max<int>(short(LOWORD(lParam)), 0);
             const int y = std::max<int>(short(HIWORD(lParam)), 0);
-            moveCursor(x / (cellWidth() + lineWidth()), y / (cellHeight() + lineWidth()), true);
+            events.NativeGridDrag(x / (cellWidth() + lineWidth()), y / (cellHeight() + lineWidth()));
         }
         break;
     case WM_LBUTTONUP:
-        if (selecting) {
-            selecting = false;
-            ReleaseCapture();
+    case WM_CAPTURECHANGED:
+        if (dragging) {
+            dragging = false;
+            events.NativeGridRelease();
+            if (message == WM_LBUTTONUP)
+                ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        selecting = false;
-        return 0;
     case WM_SETFOCUS:
-        // The system has announced the grid; the reader goes on to the cursor's cell.
-        invalidateCell(cursor.Col(), cursor.Row());
-        notifyCell(EVENT_OBJECT_FOCUS, cursor.Col(), cursor.Row());
+        events.NativeGridFocus(true);
         return 0;
     case WM_KILLFOCUS:
-        invalidateCell(cursor.Col(), cursor.Row());
+        events.NativeGridFocus(false);
         return 0;
     case WM_GETOBJECT:
         return accessibleObject(wParam, lParam);
@@ -405,11 +345,12 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_NOTIFY: {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
+        const TGridCells &cells = grid.CellStore();
         if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && cells.ColCount() > 0) {
             const int column = int(info->hdr.idFrom % std::size_t(cells.ColCount()));
             const int row = int(info->hdr.idFrom / std::size_t(cells.ColCount()));
-            const TCellHints *cell = cells.Hints(column, row);
-            toolTipText = cell ? std::wstring(Wide(cell->ToolTip), cell->ToolTip.Length()) : std::wstring();
+            const UnicodeString tip = grid.CellDescription(column, row);
+            toolTipText.assign(Wide(tip), tip.Length());
             info->lpszText = toolTipText.data();
             return 0;
         }
@@ -422,4 +363,14 @@ LRESULT TStringGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return TWinControl::HandleMessage(message, wParam, lParam);
+}
+
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TComponent &parent, const TRect &bounds,
+                                              TNativeGridEvents &events)
+{
+    TWinControl *parentWindow = WindowOf(&parent);
+    if (!parentWindow)
+        throw Exception(UnicodeString("Das Steuerelement ") + grid.Name().c_str() +
+                        " hat kein Fenster, in dem es liegen kann");
+    return std::make_unique<TGridWindow>(grid, *parentWindow, bounds, events);
 }

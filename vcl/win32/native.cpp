@@ -1,5 +1,6 @@
 #include "vcl/win32/winapi.h"
 
+#include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
@@ -261,6 +262,8 @@ TWinControl *WindowOf(const TComponent *control)
         return const_cast<TWinControl *>(window);
     if (auto *portable = dynamic_cast<const TControl *>(control))
         return dynamic_cast<TWinControl *>(portable->Native());
+    if (auto *form = dynamic_cast<const TForm *>(control))
+        return dynamic_cast<TWinControl *>(form->Native());
     return nullptr;
 }
 
@@ -289,15 +292,4 @@ HWND NativeHandle(const TComponent *control)
 {
     const TWinControl *window = WindowOf(control);
     return window ? window->Handle() : nullptr;
-}
-
-bool ApplicationRuns()
-{
-    return Application != nullptr;
-}
-
-void ShowApplicationException(const Exception &exception)
-{
-    if (Application)
-        Application->ShowException(&exception);
 }

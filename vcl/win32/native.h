@@ -1,7 +1,7 @@
 // For tests: the window that shows a control of the layer.
 #pragma once
 
-#include "vcl/win32/wintypes.h"
+#include "vcl/wintypes.h"
 
 class TComponent;
 

@@ -1,6 +1,8 @@
-// The few Windows types the layer's public headers name, declared exactly as
-// <windows.h> declares them, so that a source may include both in any order
-// while the form unit itself never sees <windows.h> and its macros.
+// The few Windows types the layer's public headers name, on every platform.
+// They are declared exactly as <windows.h> declares them, so that a source
+// may include both in any order while the form unit never sees <windows.h>
+// and its macros; elsewhere they are opaque handles that only the backend
+// reads.
 #pragma once
 
 struct HWND__;
@@ -27,9 +29,17 @@ using LPARAM = long;
 using LRESULT = LPARAM;
 
 #ifndef WINAPI
+#if defined(_WIN32) && !defined(_WIN64)
 #define WINAPI __stdcall
+#else
+#define WINAPI
+#endif
 #endif
 #ifndef CALLBACK
+#if defined(_WIN32) && !defined(_WIN64)
 #define CALLBACK __stdcall
+#else
+#define CALLBACK
+#endif
 #endif
 using WNDPROC = LRESULT(CALLBACK *)(HWND, UINT, WPARAM, LPARAM);

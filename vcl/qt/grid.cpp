@@ -1,0 +1,392 @@
+#include "vcl/qt/grid.h"
+#include "vcl/qt/accessible.h"
+#include "vcl/qt/native.h"
+#include "vcl/qt/qtstrings.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// The cells of the grid as Qt's views read them.
+class TGridModel : public QAbstractTableModel
+{
+public:
+    TGridModel(const TStringGrid &owner, QObject *parent) : QAbstractTableModel(parent), grid(owner) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : grid.RowCount(); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : grid.ColCount();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return fixed(index) ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole) {
+            // Most cells are empty: no string to make for them, each time the grid paints.
+            const UnicodeString &shown = grid.CellStore().Text(index.column(), index.row());
+            return shown.IsEmpty() ? QString() : ToQString(shown);
+        }
+        if (fixed(index))
+            return role == Qt::BackgroundRole ? QVariant(colours.button()) : QVariant();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        // A mark is the cell's state: kept at full strength while the window
+        // is inactive, where some schemes grey their text.
+        if (role == Qt::ForegroundRole)
+            return colours.brush(QPalette::Active, QPalette::Text);
+        if (role == Qt::ToolTipRole)
+            return ToQString(grid.CellDescription(index.column(), index.row()));
+        if (role != Qt::BackgroundRole)
+            return {};
+        const TCellHints *cellHints = grid.CellStore().Hints(index.column(), index.row());
+        if (!cellHints || !cellHints->Tinted)
+            return {};
+        return QBrush(tinted(cellHints->Tint));
+    }
+
+    // A hue laid thinly over the scheme's base: pale in a light scheme, dim
+    // in a dark one, and the scheme's text stays readable on it.
+    QColor tinted(TColor hue) const
+    {
+        constexpr double share = 0.15;
+        const QColor base = colours.color(QPalette::Base);
+        const auto mix = [](int from, int to) { return int(from + (to - from) * share + 0.5); };
+        return QColor(mix(base.red(), hue.Red), mix(base.green(), hue.Green), mix(base.blue(), hue.Blue));
+    }
+
+    void setColours(const QPalette &palette)
+    {
+        colours = palette;
+        if (grid.RowCount() && grid.ColCount())
+            emit dataChanged(index(0, 0), index(grid.RowCount() - 1, grid.ColCount() - 1), {Qt::BackgroundRole});
+    }
+
+    // The counts have changed already; views read them anew.
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    void changed(const TGridRect &cells)
+    {
+        emit dataChanged(index(cells.Top, cells.Left), index(cells.Bottom, cells.Right));
+    }
+
+private:
+    static bool fixed(const QModelIndex &index)
+    {
+        return index.row() < TGridCells::FixedRows || index.column() < TGridCells::FixedCols;
+    }
+
+    const TStringGrid &grid;
+    QPalette colours;
+};
+
+TGridWidget::TGridWidget(QWidget *parent, const TStringGrid &owner, TNativeGridEvents &input)
+    : QTableView(parent), grid(owner), events(input), cells(new TGridModel(owner, this))
+{
+    cells->setColours(palette());
+    setModel(cells);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    // Lines and frame are drawn here, on whole device pixels, so that they
+    // stay even at fractional scales.
+    setShowGrid(false);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(FrameWidth);
+}
+
+namespace {
+
+// Lines on whole device pixels of the window, as wide as each other at any
+// scale. A widget's own origin may lie between two device pixels, so
+// positions are taken in the window's device pixels: a line ends on the last
+// whole pixel before its logical end, where no clipping can cut it.
+struct DevicePixels
+{
+    explicit DevicePixels(const QWidget *widget)
+        : ratio(widget->devicePixelRatioF()), line(qMax(1, int(ratio))),
+          origin(widget->mapTo(widget->window(), QPoint(0, 0)))
+    {
+    }
+    int x(int logical) const { return int(std::floor((origin.x() + logical) * ratio + 1e-6)); }
+    int y(int logical) const { return int(std::floor((origin.y() + logical) * ratio + 1e-6)); }
+    // Device pixels of the window, back to the widget's logical coordinates.
+    QRectF rect(int left, int top, int right, int bottom) const
+    {
+        return QRectF(left / ratio - origin.x(), top / ratio - origin.y(), (right - left) / ratio,
+                      (bottom - top) / ratio);
+    }
+
+    double ratio;
+    int line;
+    QPoint origin;
+};
+
+// The style's focus frame is a faint tint of the selection colour, lost in
+// many schemes: the cursor's cell gets a frame of at least 3:1 against its fill.
+void paintFocusFrame(const TGridWidget &grid, QPainter &painter, const DevicePixels &device)
+{
+    const TStringGrid &cells = grid.Grid();
+    if (!grid.hasFocus() || !cells.CellStore().Normal(cells.Col(), cells.Row()))
+        return;
+    const QModelIndex current = grid.model()->index(cells.Row(), cells.Col());
+    const bool selected = cells.Cursor().Selects(cells.Col(), cells.Row());
+    QColor ground = grid.palette().color(QPalette::Highlight);
+    if (!selected) {
+        const QBrush background = current.data(Qt::BackgroundRole).value<QBrush>();
+        ground = background.style() != Qt::NoBrush ? background.color() : grid.palette().color(QPalette::Base);
+    }
+    const QColor preferred = grid.palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const auto toColor = [](const QColor &c) {
+        return TColor{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+    };
+    const TColor frame = FocusFrameColor(toColor(preferred), toColor(ground));
+    const QColor colour(frame.Red, frame.Green, frame.Blue);
+    // Inside the cell's lines, two lines wide.
+    const int width = 2 * device.line;
+    const int l = device.x(grid.columnViewportPosition(current.column()));
+    const int t = device.y(grid.rowViewportPosition(current.row()));
+    const int r =
+        device.x(grid.columnViewportPosition(current.column()) + grid.columnWidth(current.column())) - device.line;
+    const int b = device.y(grid.rowViewportPosition(current.row()) + grid.rowHeight(current.row())) - device.line;
+    painter.fillRect(device.rect(l, t, r, t + width), colour);
+    painter.fillRect(device.rect(l, b - width, r, b), colour);
+    painter.fillRect(device.rect(l, t, l + width, b), colour);
+    painter.fillRect(device.rect(r - width, t, r, b), colour);
+}
+
+} // namespace
+
+QColor TGridWidget::lineColour() const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    return QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+}
+
+void TGridWidget::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    const DevicePixels device(viewport());
+    const QColor colour = lineColour();
+    const int left = device.x(0), top = device.y(0);
+    const int right = device.x(columnViewportPosition(grid.ColCount() - 1) + columnWidth(grid.ColCount() - 1));
+    const int bottom = device.y(rowViewportPosition(grid.RowCount() - 1) + rowHeight(grid.RowCount() - 1));
+    for (int column = 0; column < grid.ColCount(); ++column) {
+        const int x = device.x(columnViewportPosition(column) + columnWidth(column));
+        painter.fillRect(device.rect(x - device.line, top, x, bottom), colour);
+    }
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        const int y = device.y(rowViewportPosition(row) + rowHeight(row));
+        painter.fillRect(device.rect(left, y - device.line, right, y), colour);
+    }
+    paintFocusFrame(*this, painter, device);
+}
+
+// The frame, instead of the style's: a line round the outside, the rest of
+// its width in the base colour.
+bool TGridWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        const DevicePixels device(this);
+        painter.fillRect(rect(), palette().base());
+        // The outer line starts on the first whole device pixel inside the widget.
+        const int l = int(std::ceil(device.origin.x() * device.ratio - 1e-6));
+        const int t = int(std::ceil(device.origin.y() * device.ratio - 1e-6));
+        const int r = device.x(width()), b = device.y(height());
+        const QColor colour = lineColour();
+        painter.fillRect(device.rect(l, t, r, t + device.line), colour);
+        painter.fillRect(device.rect(l, b - device.line, r, b), colour);
+        painter.fillRect(device.rect(l, t, l + device.line, b), colour);
+        painter.fillRect(device.rect(r - device.line, t, r, b), colour);
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void TGridWidget::Reshape()
+{
+    cells->reset();
+    const int width = grid.DefaultColWidth() + TStringGrid::GridLineWidth;
+    const int height = grid.DefaultRowHeight() + TStringGrid::GridLineWidth;
+    horizontalHeader()->setMinimumSectionSize(width);
+    horizontalHeader()->setDefaultSectionSize(width);
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+    if (grid.CellStore().NormalCount() > 0)
+        ShowCursor(false);
+}
+
+void TGridWidget::CellsChanged(const TGridRect &changed)
+{
+    cells->changed(changed);
+}
+
+void TGridWidget::Repaint(const TGridRect &area)
+{
+    const QRect first = visualRect(cells->index(area.Top, area.Left));
+    const QRect last = visualRect(cells->index(area.Bottom, area.Right));
+    viewport()->update(first.united(last));
+}
+
+// The cursor and its range shown through the selection model, in the order
+// QTableView keeps: a new range before the cursor, a grown one after it.
+void TGridWidget::ShowCursor(bool extend)
+{
+    const QModelIndex at = cells->index(grid.Row(), grid.Col());
+    QItemSelection range;
+    if (const std::optional<TGridRect> selection = grid.Selection())
+        range.select(cells->index(selection->Top, selection->Left), cells->index(selection->Bottom, selection->Right));
+    if (!extend)
+        selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    if (extend)
+        selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+}
+
+// A cell's new name is not sent: Qt 6.4 sends a name change without its text,
+// which Orca cannot speak; the model's change tells the table to read it again.
+void TGridWidget::Announce(TGridEvent event, int column, int row)
+{
+    if (!QAccessible::isActive() || event == TGridEvent::NameChange)
+        return;
+    QAccessibleInterface *cell = AccessibleCell(this, column, row);
+    if (!cell)
+        return;
+    QAccessibleEvent heard(cell, event == TGridEvent::Focus          ? QAccessible::Focus
+                                 : event == TGridEvent::SelectionAdd ? QAccessible::SelectionAdd
+                                                                     : QAccessible::SelectionRemove);
+    QAccessible::updateAccessibility(&heard);
+}
+
+TRect TGridWidget::CellRect(int column, int row) const
+{
+    const QRect cell = visualRect(cells->index(row, column));
+    return {cell.left(), cell.top(), cell.width() - TStringGrid::GridLineWidth,
+            cell.height() - TStringGrid::GridLineWidth};
+}
+
+void TGridWidget::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        cells->setColours(palette());
+}
+
+// The cursor keys go to the grid; every other key goes on to the window, as
+// on every platform: no typed search, no select-all, no Space selecting.
+void TGridWidget::keyPressEvent(QKeyEvent *event)
+{
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left: events.NativeGridKey(TGridKey::Left, extend); return;
+    case Qt::Key_Right: events.NativeGridKey(TGridKey::Right, extend); return;
+    case Qt::Key_Up: events.NativeGridKey(TGridKey::Up, extend); return;
+    case Qt::Key_Down: events.NativeGridKey(TGridKey::Down, extend); return;
+    case Qt::Key_Home: events.NativeGridKey(TGridKey::Home, extend); return;
+    case Qt::Key_End: events.NativeGridKey(TGridKey::End, extend); return;
+    case Qt::Key_PageUp: events.NativeGridKey(TGridKey::PageUp, extend); return;
+    case Qt::Key_PageDown: events.NativeGridKey(TGridKey::PageDown, extend); return;
+    }
+    event->ignore();
+}
+
+void TGridWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    const int column = columnAt(at.x()), row = rowAt(at.y());
+    if (column >= 0 && row >= 0
+        && events.NativeGridPress(column, row, event->modifiers() & Qt::ShiftModifier))
+        dragging = true;
+}
+
+void TGridWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Beyond the last cell is the last cell; before the first, the first.
+    const QPoint at = event->position().toPoint();
+    int column = columnAt(std::max(at.x(), 0)), row = rowAt(std::max(at.y(), 0));
+    if (column < 0)
+        column = grid.ColCount() - 1;
+    if (row < 0)
+        row = grid.RowCount() - 1;
+    events.NativeGridDrag(column, row);
+}
+
+void TGridWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    if (dragging) {
+        dragging = false;
+        events.NativeGridRelease();
+    }
+}
+
+void TGridWidget::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    events.NativeGridFocus(true);
+}
+
+void TGridWidget::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    dragging = false;
+    events.NativeGridFocus(false);
+}
+
+void TGridWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void TGridWidget::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+QTableView *NativeWidget(const TStringGrid *grid)
+{
+    return grid ? dynamic_cast<QTableView *>(grid->Native()) : nullptr;
+}
+
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TComponent &parent, const TRect &bounds,
+                                              TNativeGridEvents &events)
+{
+    QWidget *parentWidget = NativeWidget(&parent);
+    if (!parentWidget)
+        throw Exception(UnicodeString("Das Steuerelement ") + grid.Name().c_str() + " hat kein Fenster, in dem es liegen kann");
+    auto widget = std::make_unique<TGridWidget>(parentWidget, grid, events);
+    widget->setObjectName(QString::fromStdString(grid.Name()));
+    widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    return widget;
+}

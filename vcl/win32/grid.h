@@ -1,0 +1,62 @@
+// The native part of a grid on Windows: a window of the layer's own class
+// that paints the cells its grid holds and reports the keys and the mouse
+// back. Each normal cell has a tooltip, made when the mouse first comes; the
+// cursor's cell is also the window's text, which readers name the grid by.
+#pragma once
+
+#include "vcl/grids.h"
+#include "vcl/win32/com.h"
+#include "vcl/win32/forms.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+class TGridAccessible;
+struct IAccessible;
+
+class TGridWindow : public TWinControl, public TNativeGrid
+{
+public:
+    TGridWindow(TStringGrid &owner, TWinControl &parentWindow, const TRect &bounds, TNativeGridEvents &input);
+    ~TGridWindow() override;
+
+    void Reshape() override;
+    void CellsChanged(const TGridRect &cells) override;
+    void Repaint(const TGridRect &cells) override;
+    void ShowCursor(bool extend) override;
+    void Announce(TGridEvent event, int column, int row) override;
+    bool Focused() const override { return Handle() && GetFocus() == Handle(); }
+    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+    // At the grid's DPI, in client coordinates.
+    TRect CellRect(int column, int row) const override;
+
+    void ChangeScale(unsigned newDpi) override;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class TGridAccessible;
+
+    // Cell and line at the grid's DPI; cells of size 0 still have their line.
+    int cellWidth() const { return Scaled(grid.DefaultColWidth()); }
+    int cellHeight() const { return Scaled(grid.DefaultRowHeight()); }
+    int lineWidth() const;
+    void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeTools();
+    void updateName();
+    void paint(HDC dc, const tagRECT &dirty);
+    LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
+    void releaseAccessible();
+    std::optional<std::pair<int, int>> cellAt(int x, int y) const;
+
+    const TStringGrid &grid;
+    TNativeGridEvents &events;
+    bool dragging = false;
+    HWND toolTip = nullptr;
+    bool toolsMade = false;
+    std::wstring toolTipText;
+    // A TGridAccessible, made when a screen reader first asks.
+    TComPtr<IAccessible> accessible;
+};
