@@ -6,6 +6,8 @@
 
 #include <doctest/doctest.h>
 
+#include <tlhelp32.h>
+
 #include "texte.h"
 
 #include <algorithm>
@@ -196,6 +198,27 @@ TEST_CASE("the program's window carries the title of its file and the stored siz
     GetClientRect(kulissenhof.window, &client);
     CHECK(client.right == 413);
     CHECK(client.bottom == 485);
+    PostMessageW(kulissenhof.window, WM_CLOSE, 0, 0);
+    CHECK(kulissenhof.exitCode() == 0);
+}
+
+TEST_CASE("a started program has not loaded what only a screen reader needs")
+{
+    Running kulissenhof;
+    std::vector<std::string> loaded;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32,
+                                                     kulissenhof.process.dwProcessId);
+    REQUIRE(snapshot != INVALID_HANDLE_VALUE);
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module)) {
+        std::string name = Utf16ToUtf8(reinterpret_cast<const char16_t *>(module.szModule));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        loaded.push_back(name);
+    }
+    CloseHandle(snapshot);
+    REQUIRE(std::find(loaded.begin(), loaded.end(), "kulissenhof.exe") != loaded.end());
+    CHECK(std::find(loaded.begin(), loaded.end(), "oleacc.dll") == loaded.end());
     PostMessageW(kulissenhof.window, WM_CLOSE, 0, 0);
     CHECK(kulissenhof.exitCode() == 0);
 }
