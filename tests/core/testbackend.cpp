@@ -2,9 +2,6 @@
 
 #include "vcl/modal.h"
 
-bool testApplicationRuns = true;
-std::vector<UnicodeString> testErrorBoxes;
-
 std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &, TComponent &, const TRect &,
                                                     const UnicodeString &text, TNativeEvents &events)
 {
@@ -18,14 +15,50 @@ std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &, TComponent &, const
     return std::make_unique<TTestGrid>(events);
 }
 
-bool ApplicationRuns()
+bool testTabsInCreationOrder = false;
+
+std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &, const TNativeFormShape &shape, TNativeFormEvents &events)
 {
-    return testApplicationRuns;
+    return std::make_unique<TTestForm>(shape, events, testTabsInCreationOrder);
 }
 
-void ShowApplicationException(const Exception &exception)
+TTestApplication *testApplication = nullptr;
+std::function<void()> testShowing, testLoop;
+
+namespace {
+
+// Tells the tests which application part is the living one.
+struct TTestApplicationPart : TTestApplication
 {
-    testErrorBoxes.push_back(exception.Message);
+    TTestApplicationPart() { testApplication = this; }
+    ~TTestApplicationPart() override { testApplication = nullptr; }
+};
+
+} // namespace
+
+void TTestApplication::ShowMainWindow(TNativeForm &mainForm)
+{
+    mainForm.Show();
+    if (testShowing)
+        testShowing();
+}
+
+void TTestApplication::RunLoop(const bool &terminated)
+{
+    ++Loops;
+    if (testLoop)
+        testLoop();
+    TerminatedInLoop = terminated;
+}
+
+std::unique_ptr<TNativeApplication> CreateNativeApplication()
+{
+    return std::make_unique<TTestApplicationPart>();
+}
+
+UnicodeString NativeProgramFileName()
+{
+    return "KASSE.EXE";
 }
 
 std::vector<std::unique_ptr<TTestBox>> testBoxes;
@@ -69,17 +102,4 @@ std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, 
     box.Caption = caption;
     box.FitsUpTo = testBoxFitsUpTo;
     return std::make_unique<TTestBoxPart>(&box);
-}
-
-int testMainWindow = 0;
-UnicodeString testApplicationTitle = "Kasse";
-
-void *NativeMainWindow()
-{
-    return &testMainWindow;
-}
-
-UnicodeString NativeApplicationTitle()
-{
-    return testApplicationTitle;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/boxes.h"
+#include "vcl/forms.h"
 #include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 
@@ -67,9 +68,62 @@ inline TTestGrid &NativeOf(const TStringGrid &grid)
     return *static_cast<TTestGrid *>(grid.Native());
 }
 
-// Whether an application object is there, and the messages its error box showed.
-extern bool testApplicationRuns;
-extern std::vector<UnicodeString> testErrorBoxes;
+// A form's window that records what its form told it.
+struct TTestForm : TNativeForm
+{
+    TTestForm(const TNativeFormShape &shape, TNativeFormEvents &events, bool tabsInCreationOrder)
+        : Shape(shape), Events(events), TabsInCreationOrder(tabsInCreationOrder)
+    {
+    }
+
+    void Show() override { IsVisible = true; }
+    void Hide() override { IsVisible = false; }
+    bool Visible() const override { return IsVisible; }
+    UnicodeString Caption() const override { return Shape.Caption; }
+    bool TabOrderIsCreationOrder() const override { return TabsInCreationOrder; }
+    void SetTabOrder(const std::vector<TComponent *> &controls) override
+    {
+        for (const TComponent *control : controls)
+            TabOrder.push_back(control->Name());
+    }
+    void SetBuddy(TComponent &label, TComponent &control) override { Buddies.emplace_back(label.Name(), control.Name()); }
+    void *Window() const override { return const_cast<TTestForm *>(this); }
+
+    TNativeFormShape Shape;
+    TNativeFormEvents &Events;
+    bool TabsInCreationOrder;
+    bool IsVisible = false;
+    std::vector<std::string> TabOrder;
+    std::vector<std::pair<std::string, std::string>> Buddies;
+};
+
+inline TTestForm &NativeOf(const TForm &form)
+{
+    return *static_cast<TTestForm *>(form.Native());
+}
+
+// Whether the windows of the forms made next walk their controls in the order they were made.
+extern bool testTabsInCreationOrder;
+
+// The application's part: its loop runs testLoop once, as the user would act
+// while it runs, and returns; showing the main window runs testShowing.
+struct TTestApplication : TNativeApplication
+{
+    void Initialize() override { ++Initialized; }
+    void ShowMainWindow(TNativeForm &mainForm) override;
+    void RunLoop(const bool &terminated) override;
+    void Quit(TNativeForm *, bool loopRuns) override { Quits.push_back(loopRuns); }
+    bool ProcessMessages() override { return true; }
+
+    int Initialized = 0;
+    int Loops = 0;
+    bool TerminatedInLoop = false;
+    std::vector<bool> Quits; // whether the loop ran, for each
+};
+
+// The application object's part while one lives; null else. The program's file is "KASSE.EXE".
+extern TTestApplication *testApplication;
+extern std::function<void()> testShowing, testLoop;
 
 // A box that only records what it was told; Run calls OnRun, as the user
 // would act while it is open, and answers Answer.
@@ -99,6 +153,3 @@ struct TTestBox : TNativeBox
 extern std::vector<std::unique_ptr<TTestBox>> testBoxes;
 extern std::function<void(TTestBox &)> testBoxOpen;
 extern std::size_t testBoxFitsUpTo;
-// The main form's window and the application's title that the program's boxes get.
-extern int testMainWindow;
-extern UnicodeString testApplicationTitle;

@@ -59,6 +59,19 @@ TEST_CASE("a box is shown as asked and holds up the commands unless it has no ow
     }
 }
 
+namespace {
+
+class TLeer : public TForm
+{
+public:
+    using TForm::TForm;
+};
+
+const TFormClass<TLeer> leer("TLEER", R"(<ui version="4.0"><class>TLeer</class><widget class="QWidget" name="Leer"/></ui>)",
+                             [](void *) {});
+
+} // namespace
+
 TEST_CASE("the program's boxes belong to the main form and bear the application's title")
 {
     struct Row
@@ -66,14 +79,17 @@ TEST_CASE("the program's boxes belong to the main form and bear the application'
         void (*show)(const UnicodeString &);
         TBoxKind kind;
     };
+    TApplication application;
+    TLeer *form = nullptr;
+    application.CreateForm(&form);
     for (const Row &row : {Row{ShowMessage, TBoxKind::Info}, Row{ShowErrorBox, TBoxKind::Error}}) {
         const Boxes boxes;
         row.show("Der Platz wurde bereits verkauft.");
         REQUIRE(testBoxes.size() == 1);
         CHECK(testBoxes[0]->Kind == row.kind);
         CHECK(testBoxes[0]->Ownership == TBoxOwner::Program);
-        CHECK(testBoxes[0]->Owner == &testMainWindow);
-        CHECK(testBoxes[0]->Caption == testApplicationTitle);
+        CHECK(testBoxes[0]->Owner == form->Native()->Window());
+        CHECK(testBoxes[0]->Caption == "Kasse");
         CHECK(testBoxes[0]->ModalWhileOpen);
     }
 }

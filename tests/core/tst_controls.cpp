@@ -16,6 +16,8 @@ namespace {
 
 struct Form
 {
+    // A button's command runs only while there is one.
+    std::optional<TApplication> application{std::in_place};
     TComponent owner{nullptr};
     int clicks = 0;
 
@@ -96,17 +98,20 @@ TEST_CASE("A button runs its command from a click or Enter, never while a modal 
     }
     CHECK(form.clicks == 2);
 
-    testApplicationRuns = false;
+    form.application.reset();
     events.NativeClick();
-    testApplicationRuns = true;
+    form.application.emplace();
     CHECK(form.clicks == 2);
 
     SUBCASE("what it throws ends in the application's error box")
     {
-        testErrorBoxes.clear();
+        testBoxes.clear();
         button->OnClick = [](TObject *) { throw Exception("Kaputt"); };
         events.NativeClick();
-        CHECK(testErrorBoxes == std::vector<UnicodeString>{"Kaputt"});
+        REQUIRE(testBoxes.size() == 1);
+        CHECK(testBoxes[0]->Kind == TBoxKind::Error);
+        CHECK(testBoxes[0]->Shown == "Kaputt.");
+        testBoxes.clear();
     }
 }
 
