@@ -26,6 +26,8 @@ private slots:
     void takingsAreAnnounced();
     void textAtTheEndOfAField_data();
     void textAtTheEndOfAField();
+    void fieldTextIsOneRun_data();
+    void fieldTextIsOneRun();
     void seatTooltips();
     void priceZonesAreTinted();
     void soldSeatsStandOutInEveryScheme_data();
@@ -371,6 +373,40 @@ double contrast(QColor a, QColor b)
 }
 
 } // namespace
+
+void TestDesktop::fieldTextIsOneRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    const QString name = QString::fromUtf8("Anna B\u00E4r");
+    QTest::newRow("first character") << name << 0 << 0 << 8;
+    QTest::newRow("inside") << name << 4 << 0 << 8;
+    QTest::newRow("last character") << name << 7 << 0 << 8;
+    QTest::newRow("at the end") << name << 8 << 0 << 8;
+    QTest::newRow("past the end") << name << 9 << -1 << -1;
+    QTest::newRow("empty field") << QString() << 0 << 0 << 0;
+}
+
+// A screen reader splits what it reads by attribute runs: an empty run at each
+// character made Orca read a name without its last letter.
+void TestDesktop::fieldTextIsOneRun()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    Kasse kasse;
+    NativeWidget(kasse.form->txtName)->setText(text);
+    QAccessibleTextInterface *field = QAccessible::queryAccessibleInterface(NativeWidget(kasse.form->txtName))->textInterface();
+    QVERIFY(field);
+    int runStart = -2, runEnd = -2;
+    QCOMPARE(field->attributes(offset, &runStart, &runEnd), QString());
+    QCOMPARE(runStart, start);
+    QCOMPARE(runEnd, end);
+}
 
 void TestDesktop::seatTooltips()
 {
