@@ -13,30 +13,33 @@ namespace {
 
 constexpr const wchar_t *gridClass = L"TStringGrid";
 
-// A memory bitmap to paint into and copy out at once, so the grid never flickers.
-class BufferedPaint
+// A memory bitmap one row of cells high: each row is painted into it and
+// copied out at once, so the grid never flickers. Not one of the whole
+// grid: under Wine its pixels are a block the C library maps on its own,
+// and once such a block is freed the library keeps up to twice its size of
+// freed heap instead of returning it, half a megabyte for good.
+class RowBuffer
 {
 public:
-    BufferedPaint(HDC into, const RECT &region)
-        : target(into), area(region), dc(into),
-          bitmap(CreateCompatibleBitmap(into, region.right - region.left, region.bottom - region.top)),
-          selected(dc.get(), bitmap.get())
+    RowBuffer(HDC into, int width, int height)
+        : target(into), dc(into), bitmap(CreateCompatibleBitmap(into, width, height)), selected(dc.get(), bitmap.get())
+    {
+    }
+    RowBuffer(const RowBuffer &) = delete;
+    RowBuffer &operator=(const RowBuffer &) = delete;
+
+    // Paints area, given in the window's coordinates, through the bitmap.
+    template <class Painter>
+    void Paint(const RECT &area, const Painter &paint)
     {
         SetWindowOrgEx(dc.get(), area.left, area.top, nullptr);
-    }
-    ~BufferedPaint()
-    {
+        paint(dc.get(), area);
         BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc.get(), area.left,
                area.top, SRCCOPY);
     }
-    BufferedPaint(const BufferedPaint &) = delete;
-    BufferedPaint &operator=(const BufferedPaint &) = delete;
-
-    HDC Dc() const { return dc.get(); }
 
 private:
     HDC target;
-    RECT area;
     // Undone in reverse: the bitmap deselected, then deleted, then the context.
     TMemoryDc dc;
     TBitmapHandle bitmap;
@@ -277,9 +280,13 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: {
         const TPaintDc dc(Handle());
-        if (!IsRectEmpty(&dc.Dirty())) {
-            const BufferedPaint buffer(dc.get(), dc.Dirty());
-            paint(buffer.Dc(), dc.Dirty());
+        if (const RECT &dirty = dc.Dirty(); !IsRectEmpty(&dirty)) {
+            const int pitch = cellHeight() + lineWidth();
+            RowBuffer buffer(dc.get(), dirty.right - dirty.left, std::min<int>(pitch, dirty.bottom - dirty.top));
+            for (int top = dirty.top - dirty.top % pitch; top < dirty.bottom; top += pitch) {
+                const RECT row{dirty.left, std::max<int>(top, dirty.top), dirty.right, std::min<int>(top + pitch, dirty.bottom)};
+                buffer.Paint(row, [this](HDC into, const RECT &area) { paint(into, area); });
+            }
         }
         return 0;
     }
