@@ -132,3 +132,70 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
             marked = marked || pixel(NativeHandle(grid), x, y) == GetSysColor(COLOR_WINDOWTEXT);
     CHECK(marked);
 }
+
+namespace {
+
+// The grid's pixels within area, copied from the screen in one go.
+std::vector<COLORREF> pixelsOf(HWND window, const RECT &area)
+{
+    UpdateWindow(window);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof format.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ before = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const auto *first = static_cast<const COLORREF *>(bits);
+    std::vector<COLORREF> pixels(first, first + std::size_t(width) * std::size_t(height));
+    SelectObject(memory, before);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+} // namespace
+
+TEST_CASE("any part of the grid painted again shows what a whole paint shows")
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const HWND window = NativeHandle(grid);
+    kasse.sell(3, 4);
+    kasse.sell(18, 10);
+    SetFocus(window);
+    RECT client;
+    GetClientRect(window, &client);
+    InvalidateRect(window, nullptr, FALSE);
+    const std::vector<COLORREF> whole = pixelsOf(window, client);
+
+    const TRect cell = grid->CellRect(4, 3), last = grid->CellRect(10, 18);
+    struct Row
+    {
+        const char *name;
+        RECT area;
+    };
+    const Row rows[] = {
+        {"a sold seat", {cell.Left, cell.Top, cell.Left + cell.Width, cell.Top + cell.Height}},
+        {"from the middle of one row to the middle of another",
+         {5, cell.Top + 7, client.right - 9, cell.Top + 3 * cell.Height}},
+        {"the line below a row", {0, cell.Top + cell.Height, client.right, cell.Top + cell.Height + 1}},
+        {"one column top to bottom", {cell.Left + 3, 0, cell.Left + 4, client.bottom}},
+        {"the last row and what lies below it", {0, last.Top - 2, client.right, client.bottom}},
+        {"the whole grid", client},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        // Something else on the screen first, where the grid paints again.
+        HDC dc = GetDC(window);
+        FillRect(dc, &row.area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(window, dc);
+        InvalidateRect(window, &row.area, FALSE);
+        const std::vector<COLORREF> now = pixelsOf(window, client);
+        CHECK(std::equal(now.begin(), now.end(), whole.begin(), whole.end()));
+    }
+}

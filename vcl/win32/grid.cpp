@@ -284,7 +284,8 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             const int pitch = cellHeight() + lineWidth();
             RowBuffer buffer(dc.get(), dirty.right - dirty.left, std::min<int>(pitch, dirty.bottom - dirty.top));
             for (int top = dirty.top - dirty.top % pitch; top < dirty.bottom; top += pitch) {
-                const RECT row{dirty.left, std::max<int>(top, dirty.top), dirty.right, std::min<int>(top + pitch, dirty.bottom)};
+                const RECT row{dirty.left, std::max<int>(top, dirty.top), dirty.right,
+                               std::min<int>(top + pitch, dirty.bottom)};
                 buffer.Paint(row, [this](HDC into, const RECT &area) { paint(into, area); });
             }
         }
