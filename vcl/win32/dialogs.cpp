@@ -400,6 +400,7 @@ public:
             }
         } clear{&open};
         const BoxHook hook;
+        const TNestedLoop nested;
         pending = &open;
         return MessageBoxIndirectW(&params);
     }

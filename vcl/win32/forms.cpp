@@ -274,6 +274,27 @@ void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle
 
 namespace {
 
+int nestedLoops = 0; // on the GUI thread, the only one
+
+} // namespace
+
+TNestedLoop::TNestedLoop()
+{
+    ++nestedLoops;
+}
+
+TNestedLoop::~TNestedLoop()
+{
+    --nestedLoops;
+}
+
+bool TNestedLoop::Running()
+{
+    return nestedLoops > 0;
+}
+
+namespace {
+
 class TWinApplication final : public TNativeApplication
 {
 public:
@@ -311,6 +332,7 @@ public:
 
     bool ProcessMessages() override
     {
+        const TNestedLoop nested;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT)
@@ -506,11 +528,21 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (const unsigned newDpi = LOWORD(wParam); newDpi > 0)
             scaleTo(newDpi, reinterpret_cast<const RECT *>(lParam));
         return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
         // Closing asks nothing: the window goes, and with the main form the program.
-        Hide();
         events.NativeClosed();
+        // The main form's window ends at once, with its controls' windows, as
+        // the system's own close does: hidden first and destroyed after the
+        // loop, it would be taken off the screen twice (under Wine some 8 ms
+        // more). Not while a handler waits below a nested loop to go on with it.
+        const bool ends = Application && Application->Terminated() && Application->MainForm()
+            && static_cast<const TComponent *>(Application->MainForm()) == &form && !TNestedLoop::Running();
+        if (ends)
+            Release();
+        else
+            Hide();
         return 0;
+    }
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
