@@ -18,16 +18,17 @@
 
 namespace {
 
+// The EDIT class's procedure, which the details' text hands every other message to.
+WNDPROC editProcedure = nullptr;
+
 // Escape in the details' text closes them, as it closes the box.
-LRESULT CALLBACK detailsKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+LRESULT CALLBACK detailsKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         PostMessageW(GetParent(window), WM_CLOSE, 0, 0);
         return 0;
     }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(window, detailsKeys, id);
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(editProcedure, window, message, wParam, lParam);
 }
 
 // The whole text of a box that could show it only shortened: a window owned
@@ -66,7 +67,9 @@ public:
                                    ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                0, 0, client.right, client.bottom, Handle(), nullptr, GetModuleHandleW(nullptr),
                                nullptr);
-        SetWindowSubclass(view, detailsKeys, 1, 0);
+        // A plain procedure in front of the class's, as for the layer's other controls.
+        editProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(detailsKeys)));
         useFontFor(DpiOf(Handle()));
         SendMessageW(view, EM_SETLIMITTEXT, 0, 0);
         // The field breaks lines at CR LF only.

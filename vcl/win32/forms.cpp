@@ -298,11 +298,11 @@ namespace {
 class TWinApplication final : public TNativeApplication
 {
 public:
-    void Initialize() override
-    {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-        InitCommonControlsEx(&controls);
-    }
+    // The standard controls need nothing here: the manifest makes them
+    // comctl32's, loaded when the first is made. Imported at start, comctl32
+    // would come before the display driver and leave Wine's heap laid out
+    // some 60 kB larger for good.
+    void Initialize() override {}
 
     void ShowMainWindow(TNativeForm &mainForm) override
     {

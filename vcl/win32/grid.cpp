@@ -161,6 +161,14 @@ void TGridWindow::ChangeScale(unsigned newDpi)
 void TGridWindow::makeTools()
 {
     if (!toolTip) {
+        // comctl32, not imported: the manifest has it loaded with the first standard control.
+        if (const HMODULE comctl = GetModuleHandleW(L"comctl32.dll")) {
+            if (const auto initialize = reinterpret_cast<BOOL(WINAPI *)(const INITCOMMONCONTROLSEX *)>(
+                    reinterpret_cast<void *>(GetProcAddress(comctl, "InitCommonControlsEx")))) {
+                const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES};
+                initialize(&classes);
+            }
+        }
         toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
