@@ -11,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build-windows.sh >/dev/null
+# A file just written stays dirty in the page cache for half a minute, and its
+# mapped pages count as the process's private memory until they are written.
+sync
 build=${BUILD_DIR:-build-windows}
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d), $(wine --version)"
 echo "Kulissenhof.exe: $(stat -c %s "$build/Kulissenhof.exe") bytes"
