@@ -1,6 +1,6 @@
 // One counted reference to a COM object, released exactly once: the shape of
-// WRL's ComPtr, whose header would bring <windows.h> into every header that
-// holds one (the grid's is read by the form unit).
+// WRL's ComPtr, whose header would bring <windows.h> and OLE's headers into
+// every header that holds one.
 #pragma once
 
 #include <utility>
