@@ -61,6 +61,10 @@ for line in "Position Independent Executable" "Stack protected" "Fortify Source 
     grep -q "^ $line: yes" <<<"$hardening" || { echo "hardening-check: $(grep "^ $line:" <<<"$hardening")"; fail=1; }
 done
 
+# Libraries come from the system's folders alone, not from beside the program.
+runpath=$(readelf -d "$work/root/usr/bin/Kulissenhof" | grep -E '\((RUNPATH|RPATH)\)' || true)
+[ -z "$runpath" ] || { echo "the program has a library search path of its own: $runpath"; fail=1; }
+
 field() { dpkg-deb -f "$deb" "$1"; }
 has() { # FIELD PACKAGE
     local value
