@@ -74,6 +74,8 @@ has() { # FIELD PACKAGE
 for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine; do
     has Depends "$needed"
 done
+# Tahoma itself: a stand-in clips a caption.
+grep -q "fonts-liberation" <<<"$(field Depends)" && { echo "Depends lets a stand-in for Tahoma do"; fail=1; }
 has Recommends fonts-noto-color-emoji
 [ "$(field Version)" = "1.0.0.0" ] || { echo "package version is not 1.0.0.0"; fail=1; }
 changelog_version=$(zcat "$work/root/usr/share/doc/kulissenhof/changelog.gz" | dpkg-parsechangelog -l - -S Version)
