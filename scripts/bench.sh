@@ -17,6 +17,10 @@ deb_buildflags "$PWD"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKULISSENHOF_BENCH=ON \
     -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags" >/dev/null
 cmake --build "$build" >/dev/null
+# A freshly written file's pages stay dirty in the page cache until written
+# back, and smaps counts them as the mapping process's Private_Dirty: the larger
+# program would seem to use more memory just for having been linked later.
+sync "$build/app/Kulissenhof" "$build/bench/bare_window"
 runs=${RUNS:-21}
 # Tahoma, which both windows ask for, as the package shows it to fontconfig.
 export FONTCONFIG_FILE=$PWD/$build/fontconfig/fonts.conf

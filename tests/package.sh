@@ -61,6 +61,10 @@ for line in "Position Independent Executable" "Stack protected" "Fortify Source 
     grep -q "^ $line: yes" <<<"$hardening" || { echo "hardening-check: $(grep "^ $line:" <<<"$hardening")"; fail=1; }
 done
 
+# Libraries come from the system's folders alone, not from beside the program.
+runpath=$(readelf -d "$work/root/usr/bin/Kulissenhof" | grep -E '\((RUNPATH|RPATH)\)' || true)
+[ -z "$runpath" ] || { echo "the program has a library search path of its own: $runpath"; fail=1; }
+
 field() { dpkg-deb -f "$deb" "$1"; }
 has() { # FIELD PACKAGE
     local value
@@ -70,6 +74,8 @@ has() { # FIELD PACKAGE
 for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine; do
     has Depends "$needed"
 done
+# Tahoma itself: a stand-in clips a caption.
+grep -q "fonts-liberation" <<<"$(field Depends)" && { echo "Depends lets a stand-in for Tahoma do"; fail=1; }
 has Recommends fonts-noto-color-emoji
 [ "$(field Version)" = "1.0.0.0" ] || { echo "package version is not 1.0.0.0"; fail=1; }
 changelog_version=$(zcat "$work/root/usr/share/doc/kulissenhof/changelog.gz" | dpkg-parsechangelog -l - -S Version)
