@@ -301,7 +301,7 @@ public:
     // The standard controls need nothing here: the manifest makes them
     // comctl32's, loaded when the first is made. Imported at start, comctl32
     // would come before the display driver and leave Wine's heap laid out
-    // some 60 kB larger for good.
+    // some 40 kB larger for good.
     void Initialize() override {}
 
     void ShowMainWindow(TNativeForm &mainForm) override
@@ -532,9 +532,9 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // Closing asks nothing: the window goes, and with the main form the program.
         events.NativeClosed();
         // The main form's window ends at once, with its controls' windows, as
-        // the system's own close does: hidden first and destroyed after the
-        // loop, it would be taken off the screen twice (under Wine some 8 ms
-        // more). Not while a handler waits below a nested loop to go on with it.
+        // the system's own close does, rather than being taken off the screen
+        // twice, hidden now and destroyed after the loop. Not while a handler
+        // waits below a nested loop to go on with it.
         const bool ends = Application && Application->Terminated() && Application->MainForm()
             && static_cast<const TComponent *>(Application->MainForm()) == &form && !TNestedLoop::Running();
         if (ends)
