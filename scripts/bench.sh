@@ -40,23 +40,9 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" bash -ec '
         "$2/bench/startwatch" "$2/bench/bare_window" >>"$3/bare"
     done' _ "$runs" "$build" "$work"
 
-median() { # FILE COLUMN
-    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-row() { # WHAT UNIT COLUMN: medians, their ratio, min and max of the ratios of the pairs
-    local ma mb
-    ma=$(median "$work/program" "$3") mb=$(median "$work/bare" "$3")
-    paste -d' ' "$work/program" "$work/bare" | awk -v c="$3" -v n="$(head -1 "$work/program" | wc -w)" \
-        -v what="$1" -v unit="$2" -v ma="$ma" -v mb="$mb" '
-        { r = $c / $(c + n); if (NR == 1 || r < lo) lo = r; if (NR == 1 || r > hi) hi = r }
-        END { f = unit == "kB" ? "%10.0f" : "%10.1f"
-              printf "%-44s " f " %s " f " %s   ratio %.3f  (pairs %.2f to %.2f)\n", what, ma, unit, mb, unit, ma / mb, lo, hi }'
-}
+. scripts/ratios.sh
 printf '%-44s %10s    %10s\n' "whole process, median of $runs" "Kulissenhof" "bare Qt"
-row "start to mapped window" ms 1
-row "private memory at idle" kB 3
-row "close request to end of process" ms 4
-row "peak memory" kB 2
+startwatch_rows "$work/program" "$work/bare" 44 10
 echo "Load: $(uptime | sed 's/.*load average: //')"
 if grep -q -v ' 0$' "$work/program" "$work/bare"; then
     echo "Kulissenhof did not always end with exit code 0" >&2

@@ -40,23 +40,9 @@ for _ in $(seq "$runs"); do
     "$startwatch" wine "$b" 2>/dev/null >>"$work/b"
 done
 
-median() { # FILE COLUMN
-    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-row() { # WHAT UNIT COLUMN: medians, their ratio, min and max of the ratios of the pairs
-    local ma mb
-    ma=$(median "$work/a" "$3") mb=$(median "$work/b" "$3")
-    paste -d' ' "$work/a" "$work/b" | awk -v c="$3" -v n="$(head -1 "$work/a" | wc -w)" \
-        -v what="$1" -v unit="$2" -v ma="$ma" -v mb="$mb" '
-        { r = $c / $(c + n); if (NR == 1 || r < lo) lo = r; if (NR == 1 || r > hi) hi = r }
-        END { f = unit == "kB" ? "%11.0f" : "%11.1f"
-              printf "%-34s " f " %s " f " %s   ratio %.3f  (pairs %.2f to %.2f)\n", what, ma, unit, mb, unit, ma / mb, lo, hi }'
-}
+. "$here/ratios.sh"
 printf '%-34s %14s %14s\n' "under Wine, median of $runs" "$(basename "$a")" "$(basename "$b")"
-row "start to mapped window" ms 1
-row "private memory at idle" kB 3
-row "close request to end of process" ms 4
-row "peak memory" kB 2
+startwatch_rows "$work/a" "$work/b" 34 11
 if grep -q -v ' 0$' "$work/a" "$work/b"; then
     echo "a program did not always end with exit code 0" >&2
     exit 1
