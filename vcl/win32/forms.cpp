@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <unordered_map>
 
 UnicodeString WindowText(HWND window)
 {
@@ -45,6 +46,26 @@ void ShowCallbackException() noexcept
 
 // ---- windows ----
 
+namespace {
+
+// The layer's windows and their objects, kept in the process: a window's
+// user data is kept by the Wine server, a trip there for every window made
+// and every one that goes.
+std::unordered_map<HWND, TWinControl *> &windowObjects()
+{
+    static std::unordered_map<HWND, TWinControl *> objects;
+    return objects;
+}
+
+TWinControl *objectOf(HWND window)
+{
+    const auto &objects = windowObjects();
+    const auto found = objects.find(window);
+    return found == objects.end() ? nullptr : found->second;
+}
+
+} // namespace
+
 struct TWindowProcedures
 {
     // Windows of the layer's own classes: the object comes with WM_NCCREATE.
@@ -55,33 +76,33 @@ struct TWindowProcedures
             if (control) {
                 control->handle = window;
                 control->ownClass = true;
-                SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+                windowObjects()[window] = control;
             }
         }
-        auto *control = reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        TWinControl *control = objectOf(window);
         if (!control)
             return DefWindowProcW(window, message, wParam, lParam);
         const LRESULT result = Guarded<LRESULT>(0, [&] { return control->HandleMessage(message, wParam, lParam); });
         if (message == WM_NCDESTROY) {
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            windowObjects().erase(window);
             control->handle = nullptr;
         }
         return result;
     }
 
     // Standard controls, subclassed once they are made: a plain procedure in
-    // front of the class's own, the object in the window's user data. Not
-    // comctl32's subclassing, which reads the window's property list for
-    // every message: under Wine a trip to the server each time.
+    // front of the class's own. Not comctl32's subclassing, which reads the
+    // window's property list for every message: under Wine a trip to the
+    // server each time.
     static LRESULT CALLBACK subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto *control = reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        TWinControl *control = objectOf(window);
         if (!control)
             return DefWindowProcW(window, message, wParam, lParam);
         if (message == WM_NCDESTROY) {
             const WNDPROC classProcedure = control->classProcedure;
             SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProcedure));
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            windowObjects().erase(window);
             control->handle = nullptr;
             return CallWindowProcW(classProcedure, window, message, wParam, lParam);
         }
@@ -110,12 +131,7 @@ TRect TWinControl::BoundsRect() const
 
 TWinControl *TWinControl::FromHandle(HWND window)
 {
-    if (!window)
-        return nullptr;
-    const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    if (procedure == TWindowProcedures::own || procedure == TWindowProcedures::subclassed)
-        return reinterpret_cast<TWinControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return nullptr;
+    return window ? objectOf(window) : nullptr;
 }
 
 bool TWinControl::Reflected(UINT, WPARAM, LPARAM, LRESULT &)
@@ -172,11 +188,16 @@ TRect TWinControl::PlacedBounds() const
     return {Scaled(stored.Left), Scaled(stored.Top), Scaled(stored.Width), Scaled(stored.Height)};
 }
 
-void TWinControl::Place()
+bool TWinControl::Place()
 {
+    // Placed again where it is, a window still costs a trip to the Wine server.
     const TRect bounds = PlacedBounds();
+    if (bounds == placedAt)
+        return false;
     SetWindowPos(handle, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    placedAt = bounds;
+    return true;
 }
 
 void TWinControl::ChangeScale(unsigned newDpi)
@@ -213,16 +234,16 @@ void TWinControl::CreateStandardWindow(const wchar_t *className, const UnicodeSt
     parent = parentControl;
     stored = bounds;
     dpi = formDpi();
-    const TRect placed = PlacedBounds();
+    placedAt = PlacedBounds();
     // Control ids only tell the controls of one parent apart; none is IDOK or IDCANCEL.
     static int nextId = 100;
-    handle = CreateWindowExW(exStyle, className, Wide(text), style, placed.Left, placed.Top, placed.Width,
-                             placed.Height, parent ? parent->Handle() : nullptr,
+    handle = CreateWindowExW(exStyle, className, Wide(text), style, placedAt.Left, placedAt.Top, placedAt.Width,
+                             placedAt.Height, parent ? parent->Handle() : nullptr,
                              reinterpret_cast<HMENU>(INT_PTR(nextId++)), GetModuleHandleW(nullptr), nullptr);
     if (!handle)
         windowFailed(Name().c_str());
     if (subclass) {
-        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        windowObjects()[handle] = this;
         classProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TWindowProcedures::subclassed)));
     }
@@ -235,10 +256,10 @@ void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString 
     parent = parentControl;
     stored = bounds;
     dpi = formDpi();
-    const TRect placed = PlacedBounds();
+    placedAt = PlacedBounds();
     HWND parentWindow = parent ? parent->Handle() : ownerWindow;
     const HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(INT_PTR(99)) : nullptr;
-    CreateWindowExW(exStyle, className, Wide(text), style, placed.Left, placed.Top, placed.Width, placed.Height,
+    CreateWindowExW(exStyle, className, Wide(text), style, placedAt.Left, placedAt.Top, placedAt.Width, placedAt.Height,
                     parentWindow, id, GetModuleHandleW(nullptr), this);
     if (!handle)
         windowFailed(Name().c_str());
@@ -543,6 +564,14 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Hide();
         return 0;
     }
+    case WM_NCDESTROY:
+        // The controls' windows have gone before it; asking the system about
+        // each would be a trip to the Wine server.
+        forEachWindow(form, [](TWinControl &control) {
+            if (control.Parent())
+                WindowGone(control);
+        });
+        break;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:

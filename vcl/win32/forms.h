@@ -62,8 +62,11 @@ protected:
     HFONT Font() const;
     // The place of a child window at its DPI: the stored bounds scaled.
     virtual TRect PlacedBounds() const;
-    // Moves and sizes the window to PlacedBounds.
-    void Place();
+    // Moves and sizes the window to PlacedBounds; false if it is there already.
+    bool Place();
+    // The control's window went with its parent's: a window not subclassed
+    // hears nothing of its end.
+    static void WindowGone(TWinControl &control) { control.handle = nullptr; }
 
 private:
     friend struct TWindowProcedures;
@@ -74,6 +77,7 @@ private:
     bool ownClass = false;
     WNDPROC classProcedure = nullptr; // of a subclassed standard control
     TRect stored;
+    TRect placedAt; // where the window was made or last placed
     unsigned dpi = 96;
 };
 

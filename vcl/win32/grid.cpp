@@ -94,7 +94,9 @@ void TGridWindow::Reshape()
 {
     toolsMade = false;
     updateName();
-    InvalidateRect(Handle(), nullptr, FALSE);
+    // A window not yet on the screen is painted whole when it comes.
+    if (IsWindowVisible(Handle()))
+        InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TGridWindow::CellsChanged(const TGridRect &cells)
@@ -213,7 +215,12 @@ void TGridWindow::updateName()
 {
     if (!Handle())
         return;
-    SetWindowTextW(Handle(), Wide(grid.CellName(grid.Col(), grid.Row())));
+    // Setting the text repaints the window's frame.
+    const UnicodeString name = grid.CellName(grid.Col(), grid.Row());
+    if (const std::wstring wide(Wide(name), name.Length()); wide != shownName) {
+        SetWindowTextW(Handle(), wide.c_str());
+        shownName = wide;
+    }
 }
 
 std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
@@ -227,14 +234,14 @@ std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
     return std::pair{column, row};
 }
 
-void TGridWindow::paint(HDC dc, const RECT &dirty)
+void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
 {
     const TGridCells &cells = grid.CellStore();
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const COLORREF line = GetSysColor(highContrast() ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW);
-    const bool tints = !highContrast();
-    const bool focused = Focused();
+    const COLORREF line = GetSysColor(state.highContrast ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW);
+    const bool tints = !state.highContrast;
+    const bool focused = state.focused;
 
     fill(dc, dirty, window);
     const TSelectObject font(dc, Font());
@@ -291,10 +298,12 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (const RECT &dirty = dc.Dirty(); !IsRectEmpty(&dirty)) {
             const int pitch = cellHeight() + lineWidth();
             RowBuffer buffer(dc.get(), dirty.right - dirty.left, std::min<int>(pitch, dirty.bottom - dirty.top));
+            // Asked once for all rows: under Wine the focus is a trip to the server.
+            const PaintState state{highContrast(), Focused()};
             for (int top = dirty.top - dirty.top % pitch; top < dirty.bottom; top += pitch) {
                 const RECT row{dirty.left, std::max<int>(top, dirty.top), dirty.right,
                                std::min<int>(top + pitch, dirty.bottom)};
-                buffer.Paint(row, [this](HDC into, const RECT &area) { paint(into, area); });
+                buffer.Paint(row, [this, &state](HDC into, const RECT &area) { paint(into, area, state); });
             }
         }
         return 0;

@@ -46,7 +46,13 @@ private:
     void relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     void makeTools();
     void updateName();
-    void paint(HDC dc, const tagRECT &dirty);
+    // What a paint asks of the system once, not for each row.
+    struct PaintState
+    {
+        bool highContrast;
+        bool focused;
+    };
+    void paint(HDC dc, const tagRECT &dirty, const PaintState &state);
     LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
     void releaseAccessible();
     std::optional<std::pair<int, int>> cellAt(int x, int y) const;
@@ -57,6 +63,7 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
+    std::wstring shownName; // the window's text
     // A TGridAccessible, made when a screen reader first asks.
     TComPtr<IAccessible> accessible;
 };

@@ -38,16 +38,18 @@ class TLabelWindow : public TStandardWindow
 {
 public:
     TLabelWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
-        : TStandardWindow(control)
+        : TStandardWindow(control), making(text)
     {
+        // Made at the size of its caption: sized again after, it would be placed twice.
         CreateStandardWindow(L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
                              &parentWindow, false);
+        making = UnicodeString();
     }
 
     void FitToText() override
     {
-        Place();
-        InvalidateRect(Handle(), nullptr, TRUE);
+        if (Place())
+            InvalidateRect(Handle(), nullptr, TRUE);
     }
     void AnnounceText(const UnicodeString &) override
     {
@@ -60,7 +62,7 @@ protected:
     TRect PlacedBounds() const override
     {
         TRect placed = TWinControl::PlacedBounds();
-        if (const UnicodeString caption = Handle() ? Text() : UnicodeString(); !caption.IsEmpty())
+        if (const UnicodeString caption = Handle() ? Text() : making; !caption.IsEmpty())
             std::tie(placed.Width, placed.Height) = extentOf(caption);
         return placed;
     }
@@ -75,6 +77,8 @@ private:
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         return {extent.right, extent.bottom};
     }
+
+    UnicodeString making; // the caption while the window is made
 };
 
 int captionWidth(HFONT font, const UnicodeString &caption)
