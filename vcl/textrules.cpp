@@ -326,9 +326,32 @@ TBoxText BoxText(const UnicodeString &text, std::size_t runLimit, const TBoxLine
     return boxText(text, runLimit, lines, true);
 }
 
+bool BoxTextPlainlyShort(const UnicodeString &text)
+{
+    // No glyph there is much wider than an em; a word of 16 fits beside the
+    // icon even on a screen of 400 pixels.
+    constexpr std::size_t longest = 80, longestWord = 16;
+    const std::u16string &s = text.Units();
+    if (s.size() > longest)
+        return false;
+    std::size_t word = 0;
+    for (const char16_t c : s) {
+        const bool common = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x300 && c != 0xAD)
+                            || (c >= 0x370 && c < 0x530 && !(c >= 0x483 && c <= 0x489)) || c == u'€';
+        if (!common)
+            return false;
+        word = c == u' ' ? 0 : word + 1;
+        if (word > longestWord)
+            return false;
+    }
+    return true;
+}
+
 TBoxText FitBoxText(const UnicodeString &text, const TBoxLines &lines,
                     const std::function<bool(const UnicodeString &shown)> &fits)
 {
+    if (BoxTextPlainlyShort(text))
+        return {text, true};
     TBoxText shown{};
     for (const bool mayBeWhole : {true, false}) {
         bool fitting = false;

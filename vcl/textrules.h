@@ -63,10 +63,15 @@ inline TBoxText BoxText(const UnicodeString &text)
     return BoxText(text, BoxTextRunLimit);
 }
 
+// A few short words in the common Latin, Greek and Cyrillic letters: a box
+// of them fits any screen a box can be shown on, so it is not measured.
+bool BoxTextPlainlyShort(const UnicodeString &text);
+
 // The box's text for a backend that can measure it: asks the rule with ever
 // more frequent breaks until fits says the box would lie within the screen's
 // work area, and shows a text that never fits whole shortened. The text
-// returned is always the one fits was last asked about.
+// returned is always the one fits was last asked about, unless it is
+// plainly short: then fits is not asked.
 TBoxText FitBoxText(const UnicodeString &text, const TBoxLines &lines,
                     const std::function<bool(const UnicodeString &shown)> &fits);
 

@@ -613,9 +613,38 @@ TEST_CASE("The fitting asks with more breaks until the box fits, and shortens wh
     }
     // A box that never fits still gets a text, shortened, after a few tries.
     std::size_t asked = 0;
-    const TBoxText shown = FitBoxText("Anna", BlankBoxLines, [&](const UnicodeString &) { return ++asked, false; });
+    const TBoxText shown = FitBoxText(repeat(20, u"Anna "), BlankBoxLines,
+                                      [&](const UnicodeString &) { return ++asked, false; });
     CHECK_FALSE(shown.Whole);
     CHECK(asked < 20);
+}
+
+TEST_CASE("Only a plainly short text goes unmeasured")
+{
+    struct Row
+    {
+        const char *name;
+        UnicodeString text;
+        bool measured;
+    };
+    const Row rows[] = {
+        {"the program's longest message", "Diesen Platz gibt es nicht. Gültig sind die Plätze 1 bis 10.", false},
+        {"Greek and Cyrillic", "Αθηνά Παπαδοπούλου, Наталья Иванова", false},
+        {"80 characters", repeat(16, u"Anna "), false},
+        {"81 characters", repeat(16, u"Anna ") + "x", true},
+        {"a word of 17 letters", repeat(17, u"W"), true},
+        {"a line end", "Anna\nBerta", true},
+        {"a combining mark", "Anna\u0301", true},
+        {"a wide glyph", "\uFDFD", true},
+        {"a surrogate pair", "Anna \U0001F3AD", true},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        std::size_t asked = 0;
+        const TBoxText shown = FitBoxText(row.text, BlankBoxLines, [&](const UnicodeString &) { return ++asked, true; });
+        CHECK(shown.Whole);
+        CHECK((asked > 0) == row.measured);
+    }
 }
 
 TEST_CASE("Stored layouts are read as Designer writes them")

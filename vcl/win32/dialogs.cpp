@@ -125,6 +125,8 @@ struct OpenBox
     UnicodeString text; // whole, as asked
     UnicodeString caption;
     bool whole = true; // shown whole, no details
+    bool fit = true;   // may outgrow the work area: not plainly short
+    UINT type = MB_OK; // the box's buttons
     HWND box = nullptr;
     WNDPROC boxProcedure = nullptr; // the box's own, which ours hands every message to
     std::unique_ptr<TBoxDetails> details;
@@ -137,15 +139,22 @@ HHOOK pendingHook = nullptr;
 std::vector<OpenBox *> madeBoxes;
 
 // German captions whatever the system's language; the ids are the box's own.
-void labelButtons(HWND box)
+constexpr std::pair<int, const wchar_t *> captions[] = {
+    {IDOK, L"OK"}, {IDYES, L"&Ja"}, {IDNO, L"&Nein"}, {IDHELP, L"&Details"},
+};
+
+void labelButtons(HWND box, UINT type)
 {
-    const std::pair<int, const wchar_t *> captions[] = {
-        {IDOK, L"OK"}, {IDCANCEL, L"Abbrechen"}, {IDYES, L"&Ja"}, {IDNO, L"&Nein"}, {IDHELP, L"&Details"},
-    };
-    // Reading a caption stays in the process; setting one goes to the server.
+    // Only the buttons the box has: each GetDlgItem lists the box's children
+    // anew, a trip to the Wine server.
     for (const auto &[id, caption] : captions) {
+        const bool has = id == IDHELP ? (type & MB_HELP) != 0
+            : (type & MB_TYPEMASK) == MB_YESNO ? id == IDYES || id == IDNO
+                                               : id == IDOK;
         wchar_t now[16] = L"";
-        if (HWND button = GetDlgItem(box, id); button && (GetWindowTextW(button, now, 16), lstrcmpW(now, caption) != 0))
+        // Reading a caption stays in the process; setting one goes to the server.
+        if (HWND button = has ? GetDlgItem(box, id) : nullptr;
+            button && (GetWindowTextW(button, now, 16), lstrcmpW(now, caption) != 0))
             SetWindowTextW(button, caption);
     }
 }
@@ -301,9 +310,10 @@ LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     }
     const LRESULT result = CallWindowProcW(own, box, message, wParam, lParam);
     if (message == WM_INITDIALOG)
-        Guarded(0, [box] {
-            labelButtons(box);
-            fitToWorkArea(box);
+        Guarded(0, [box, fit = open->fit, type = open->type] {
+            labelButtons(box, type);
+            if (fit)
+                fitToWorkArea(box);
             return 0;
         });
     return result;
@@ -367,20 +377,24 @@ public:
     TWinBox(TBoxKind kind, HWND ownerWindow, const UnicodeString &caption)
         : owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
                              : kind == TBoxKind::Error  ? MB_OK | MB_ICONERROR
-                                                        : MB_OK),
-          monitor(MonitorFromWindow(ownerWindow ? ownerWindow : GetActiveWindow(), MONITOR_DEFAULTTOPRIMARY))
+                                                        : MB_OK)
     {
         open.caption = caption;
     }
 
     // Measured in the box's font; the box breaks at blanks and line ends only.
     const TBoxLines &Lines() const override { return BlankBoxLines; }
-    bool Fits(const UnicodeString &text) override { return boxFits(monitor, text); }
+    // The monitor the box comes on, as the box itself finds it.
+    bool Fits(const UnicodeString &text) override
+    {
+        return boxFits(MonitorFromWindow(owner ? owner : GetActiveWindow(), MONITOR_DEFAULTTOPRIMARY), text);
+    }
 
     int Run(const UnicodeString &text, const UnicodeString &details) override
     {
         open.whole = details.IsEmpty();
         open.text = open.whole ? text : details;
+        open.fit = !BoxTextPlainlyShort(text);
         MSGBOXPARAMSW params{};
         params.cbSize = sizeof params;
         params.hwndOwner = owner;
@@ -392,6 +406,7 @@ public:
         // The box's help button, captioned "Details", shows the whole text.
         if (!open.whole)
             params.dwStyle |= MB_HELP;
+        open.type = params.dwStyle;
 
         struct Pending
         {
@@ -427,7 +442,6 @@ public:
 private:
     HWND owner;
     UINT type;
-    HMONITOR monitor;
     OpenBox open;
 };
 
