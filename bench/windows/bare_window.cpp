@@ -115,12 +115,18 @@ LRESULT CALLBACK groupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     return CallWindowProcW(groupDefault, window, message, wParam, lParam);
 }
 
+// The grid shows the focus on its first seat, as the program's shows it on its cursor's cell.
+const RECT focusCell{21, 21, 42, 42};
+
 LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        InvalidateRect(window, &focusCell, FALSE);
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
+    const bool focused = GetFocus() == window;
     for (int row = 0; row < 19; ++row) {
         for (int column = 0; column < 11; ++column) {
             const RECT cell{column * 21, row * 21, column * 21 + 20, row * 21 + 20};
@@ -136,6 +142,8 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
                 DrawTextW(dc, L"X", 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
                 SelectObject(dc, old);
             }
+            if (focused && row == 1 && column == 1)
+                DrawFocusRect(dc, &cell);
         }
     }
     EndPaint(window, &ps);
@@ -146,6 +154,21 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam) {
         command(LOWORD(wParam));
+        return 0;
+    }
+    // The focus comes back where it was, the first time to the first control, as the program's does.
+    if (message == WM_ACTIVATE) {
+        static HWND lastFocus;
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus && IsChild(window, focus))
+                lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            HWND target = lastFocus && IsWindow(lastFocus) && IsChild(window, lastFocus)
+                ? lastFocus
+                : GetNextDlgTabItem(window, nullptr, FALSE);
+            if (target)
+                SetFocus(target);
+        }
         return 0;
     }
     if (message == WM_CLOSE) {
