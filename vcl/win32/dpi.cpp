@@ -31,6 +31,16 @@ UINT DpiOf(HWND window)
     return screenDpi();
 }
 
+UINT SystemDpi()
+{
+    using GetDpiForSystemFunction = UINT WINAPI();
+    static auto *const getDpiForSystem = user32<GetDpiForSystemFunction>("GetDpiForSystem");
+    if (getDpiForSystem)
+        if (const UINT dpi = getDpiForSystem())
+            return dpi;
+    return screenDpi();
+}
+
 BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi)
 {
     using AdjustFunction = BOOL WINAPI(RECT *, DWORD, BOOL, DWORD, UINT);

@@ -9,6 +9,8 @@
 #include "vcl/formlayout.h"
 
 UINT DpiOf(HWND window);
+// The DPI a window gets on the primary monitor, before it is made.
+UINT SystemDpi();
 BOOL AdjustWindowRectForDpi(RECT *frame, DWORD style, DWORD exStyle, UINT dpi);
 int SystemMetricForDpi(int index, UINT dpi);
 // The system's message font (the one its boxes show their text in) at that DPI.

@@ -266,7 +266,7 @@ void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString 
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
-void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background)
+void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background, bool icon)
 {
     static std::set<std::wstring> registered;
     if (registered.contains(className))
@@ -280,11 +280,14 @@ void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle
     description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     description.hbrBackground = background >= 0 ? GetSysColorBrush(background) : nullptr;
     // The program's icon, MAINICON, in the sizes the system asks for.
-    description.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
-    description.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                        LR_DEFAULTCOLOR | LR_SHARED));
+    if (icon) {
+        description.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                          LR_DEFAULTCOLOR | LR_SHARED));
+        description.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
+    }
     description.lpszClassName = className;
     if (!RegisterClassExW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw Exception("Die Fensterklasse " + FromWide(className) + " ließ sich nicht registrieren");
@@ -450,8 +453,14 @@ TFormWindow::TFormWindow(TComponent &formComponent, const TNativeFormShape &shap
     clientHeight = shape.ClientHeight;
     const std::wstring className = widen(shape.ClassName);
     RegisterOwnClass(className.c_str(), CS_DBLCLKS, COLOR_BTNFACE);
-    CreateOwnWindow(className.c_str(), shape.Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
-                    {CW_USEDEFAULT, CW_USEDEFAULT, clientWidth, clientHeight}, nullptr);
+    // Made at its size for the primary monitor, where it mostly comes: sized
+    // again after, it would be placed twice.
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, exStyle = WS_EX_CONTROLPARENT;
+    const unsigned expected = SystemDpi();
+    RECT frame{0, 0, ScaledToDpi(clientWidth, expected), ScaledToDpi(clientHeight, expected)};
+    AdjustWindowRectForDpi(&frame, style, exStyle, expected);
+    CreateOwnWindow(className.c_str(), shape.Caption, style, exStyle,
+                    {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}, nullptr);
     scaleTo(DpiOf(Handle()), nullptr);
 }
 
@@ -500,11 +509,15 @@ void TFormWindow::scaleTo(unsigned newDpi, const RECT *suggested)
         RECT frame{0, 0, Scaled(clientWidth), Scaled(clientHeight)};
         AdjustWindowRectForDpi(&frame, DWORD(GetWindowLongW(Handle(), GWL_STYLE)),
                                DWORD(GetWindowLongW(Handle(), GWL_EXSTYLE)), newDpi);
-        SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now{};
+        GetWindowRect(Handle(), &now);
+        if (now.right - now.left != frame.right - frame.left || now.bottom - now.top != frame.bottom - frame.top)
+            SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     forEachWindow(form, [newDpi](TWinControl &control) { control.ChangeScale(newDpi); });
-    InvalidateRect(Handle(), nullptr, TRUE);
+    if (IsWindowVisible(Handle()))
+        InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void TFormWindow::Show()

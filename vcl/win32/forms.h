@@ -56,7 +56,8 @@ protected:
     // A window of one of the layer's own classes (see RegisterOwnClass).
     void CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
                          const TRect &bounds, TWinControl *parentControl, HWND owner = nullptr);
-    static void RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background);
+    // Top-level windows' classes carry the program's icon; a child's needs none.
+    static void RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background, bool icon = true);
 
     // The font the form's controls show their text in.
     HFONT Font() const;

@@ -17,12 +17,14 @@ constexpr const wchar_t *gridClass = L"TStringGrid";
 // copied out at once, so the grid never flickers. Not one of the whole
 // grid: under Wine its pixels are a block the C library maps on its own,
 // and once such a block is freed the library keeps up to twice its size of
-// freed heap instead of returning it, half a megabyte for good.
+// freed heap instead of returning it, half a megabyte for good. A DIB
+// section, not a bitmap compatible with the screen: making and selecting
+// that asks Wine for the display's devices, two trips to its server.
 class RowBuffer
 {
 public:
     RowBuffer(HDC into, int width, int height)
-        : target(into), dc(into), bitmap(CreateCompatibleBitmap(into, width, height)), selected(dc.get(), bitmap.get())
+        : target(into), dc(into), bitmap(rowBitmap(into, width, height)), selected(dc.get(), bitmap.get())
     {
     }
     RowBuffer(const RowBuffer &) = delete;
@@ -39,6 +41,19 @@ public:
     }
 
 private:
+    static HBITMAP rowBitmap(HDC into, int width, int height)
+    {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height; // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        void *pixels = nullptr;
+        return CreateDIBSection(into, &format, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    }
+
     HDC target;
     // Undone in reverse: the bitmap deselected, then deleted, then the context.
     TMemoryDc dc;
@@ -75,7 +90,7 @@ TGridWindow::TGridWindow(TStringGrid &owner, TWinControl &parentWindow, const TR
                          TNativeGridEvents &input)
     : TWinControl(&owner), grid(owner), events(input)
 {
-    RegisterOwnClass(gridClass, CS_DBLCLKS, -1);
+    RegisterOwnClass(gridClass, CS_DBLCLKS, -1, false);
     CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
                     &parentWindow);
 }
