@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,14 +272,26 @@ int wmain(int argc, wchar_t *argv[])
     std::vector<double> startA, startB, closeA, closeB, commandA[commandCount], commandB[commandCount];
 
     // One round unmeasured: the first start pays for reading from disk.
+    // Every other round B goes first: the program that goes second meets the
+    // other's window already there, and the one that closes first has the
+    // system activate the other's window as its own goes.
     for (int round = -1; round < rounds; ++round) {
-        const double sa = start(a), sb = start(b);
+        const bool aFirst = round % 2 == 0;
+        const auto pair = [aFirst](auto &&measure, Running &first, Running &second) {
+            double one, two;
+            if (aFirst)
+                one = measure(first), two = measure(second);
+            else
+                two = measure(second), one = measure(first);
+            return std::pair{one, two};
+        };
+        const auto [sa, sb] = pair([](Running &r) { return start(r); }, a, b);
         for (size_t i = 0; i < commandCount; ++i) {
-            const double ca = click(a, commands[i]), cb = click(b, commands[i]);
+            const auto [ca, cb] = pair([i](Running &r) { return click(r, commands[i]); }, a, b);
             if (round >= 0)
                 commandA[i].push_back(ca), commandB[i].push_back(cb);
         }
-        const double ea = close(a), eb = close(b);
+        const auto [ea, eb] = pair([](Running &r) { return close(r); }, a, b);
         if (round >= 0) {
             startA.push_back(sa), startB.push_back(sb);
             closeA.push_back(ea), closeB.push_back(eb);
