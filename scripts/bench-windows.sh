@@ -18,7 +18,7 @@ build=${BUILD_DIR:-build-windows}
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d), $(wine --version)"
 echo "Kulissenhof.exe: $(stat -c %s "$build/Kulissenhof.exe") bytes"
 echo "Load: $(uptime | sed 's/.*load average: //')"
-runs=${RUNS:-21}
+runs=${RUNS:-31}
 wine=$build/bench/wine
 own_wine=false
 if [ ! -f "$wine/wine.env" ]; then

@@ -21,7 +21,7 @@ cmake --build "$build" >/dev/null
 # back, and smaps counts them as the mapping process's Private_Dirty: the larger
 # program would seem to use more memory just for having been linked later.
 sync "$build/app/Kulissenhof" "$build/bench/bare_window"
-runs=${RUNS:-21}
+runs=${RUNS:-61}
 # Tahoma, which both windows ask for, as the package shows it to fontconfig.
 export FONTCONFIG_FILE=$PWD/$build/fontconfig/fonts.conf
 
