@@ -19,6 +19,8 @@ echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo "Kulissenhof.exe: $(stat -c %s "$build/Kulissenhof.exe") bytes"
 echo "Load: $(uptime | sed 's/.*load average: //')"
 runs=${RUNS:-31}
+# A whole process's start and close cost little and vary much: more pairs, as on Linux.
+whole_runs=${WHOLE_RUNS:-61}
 wine=$build/bench/wine
 own_wine=false
 if [ ! -f "$wine/wine.env" ]; then
@@ -32,5 +34,5 @@ echo
     wine "$build/bench/clickwatch.exe" "$runs" "$build/Kulissenhof.exe" "$build/bench/bare_window_win32.exe" 2>/dev/null
 ) | tr -d '\r' | sed '1s/ A / Kulissenhof.exe /; 1s/ B$/ bare Win32/'
 echo
-RUNS=$runs bash scripts/wine-bench.sh "$wine" "$build/Kulissenhof.exe" "$build/bench/bare_window_win32.exe"
+RUNS=$whole_runs bash scripts/wine-bench.sh "$wine" "$build/Kulissenhof.exe" "$build/bench/bare_window_win32.exe"
 echo "Load: $(uptime | sed 's/.*load average: //')"
