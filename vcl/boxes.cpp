@@ -23,6 +23,17 @@ std::vector<TOpenBox *> openBoxes;
 
 } // namespace
 
+UnicodeString BoxButtonCaption(TBoxButton button)
+{
+    switch (button) {
+    case TBoxButton::Ok: return "OK";
+    case TBoxButton::Yes: return "&Ja";
+    case TBoxButton::No: return "&Nein";
+    case TBoxButton::Details: return "&Details";
+    }
+    return {};
+}
+
 int ShowBox(TBoxKind kind, TBoxOwner ownership, void *owner, const UnicodeString &caption,
             const UnicodeString &text)
 {

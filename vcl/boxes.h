@@ -13,6 +13,18 @@
 int ShowBox(TBoxKind kind, TBoxOwner ownership, void *owner, const UnicodeString &caption,
             const UnicodeString &text);
 
+// A box's buttons and their captions, German whatever the system's
+// language ("&" marks the access key). A backend sets each button it has to
+// its caption where the platform's own differs.
+enum class TBoxButton
+{
+    Ok,
+    Yes,
+    No,
+    Details,
+};
+UnicodeString BoxButtonCaption(TBoxButton button);
+
 // An information box: no icon, OK, the application title; modal to the main form.
 void ShowMessage(const UnicodeString &text);
 

@@ -296,11 +296,12 @@ TComponent *CreateControl(const TLayoutControl &control, TComponent &parent, TFo
     }
     if (kind == "TStringGrid") {
         auto *grid = made<TStringGrid>(control, form);
-        grid->CreateIn(parent, boundsOf(control));
+        // Shaped before its native part is made, which then takes the shape once.
         grid->SetColCount(control.Number("ColCount").value_or(5));
         grid->SetRowCount(control.Number("RowCount").value_or(5));
         grid->SetDefaultColWidth(control.Number("DefaultColWidth").value_or(64));
         grid->SetDefaultRowHeight(control.Number("DefaultRowHeight").value_or(24));
+        grid->CreateIn(parent, boundsOf(control));
         return grid;
     }
     return nullptr;

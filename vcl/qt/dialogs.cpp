@@ -93,13 +93,15 @@ private:
 // Captions of the platform's buttons, German whatever the locale, and no icons on them.
 void labelButtons(QMessageBox &box)
 {
-    const auto label = [&box](QMessageBox::StandardButton which, const QString &text) {
-        if (QAbstractButton *button = box.button(which); button && button->text() != text)
-            button->setText(text);
+    const auto label = [&box](QMessageBox::StandardButton which, TBoxButton caption) {
+        if (QAbstractButton *button = box.button(which)) {
+            if (const QString text = ToQString(BoxButtonCaption(caption)); button->text() != text)
+                button->setText(text);
+        }
     };
-    label(QMessageBox::Yes, QStringLiteral("&Ja"));
-    label(QMessageBox::No, QStringLiteral("&Nein"));
-    label(QMessageBox::Ok, QStringLiteral("OK"));
+    label(QMessageBox::Yes, TBoxButton::Yes);
+    label(QMessageBox::No, TBoxButton::No);
+    label(QMessageBox::Ok, TBoxButton::Ok);
     for (QAbstractButton *button : box.buttons()) {
         if (!button->icon().isNull())
             button->setIcon(QIcon());

@@ -138,25 +138,26 @@ HHOOK pendingHook = nullptr;
 // Boxes made and not yet destroyed, innermost last (boxes open inside other boxes' loops).
 std::vector<OpenBox *> madeBoxes;
 
-// German captions whatever the system's language; the ids are the box's own.
-constexpr std::pair<int, const wchar_t *> captions[] = {
-    {IDOK, L"OK"}, {IDYES, L"&Ja"}, {IDNO, L"&Nein"}, {IDHELP, L"&Details"},
-};
-
+// The box's buttons by their ids, German whatever the system's language.
 void labelButtons(HWND box, UINT type)
 {
+    const auto label = [box](int id, TBoxButton caption) {
+        // Reading a caption stays in the process; setting one goes to the server.
+        const UnicodeString text = BoxButtonCaption(caption);
+        wchar_t now[16] = L"";
+        if (HWND button = GetDlgItem(box, id); button && (GetWindowTextW(button, now, 16), FromWide(now) != text))
+            SetWindowTextW(button, Wide(text));
+    };
     // Only the buttons the box has: each GetDlgItem lists the box's children
     // anew, a trip to the Wine server.
-    for (const auto &[id, caption] : captions) {
-        const bool has = id == IDHELP ? (type & MB_HELP) != 0
-            : (type & MB_TYPEMASK) == MB_YESNO ? id == IDYES || id == IDNO
-                                               : id == IDOK;
-        wchar_t now[16] = L"";
-        // Reading a caption stays in the process; setting one goes to the server.
-        if (HWND button = has ? GetDlgItem(box, id) : nullptr;
-            button && (GetWindowTextW(button, now, 16), lstrcmpW(now, caption) != 0))
-            SetWindowTextW(button, caption);
+    if ((type & MB_TYPEMASK) == MB_YESNO) {
+        label(IDYES, TBoxButton::Yes);
+        label(IDNO, TBoxButton::No);
+    } else {
+        label(IDOK, TBoxButton::Ok);
     }
+    if (type & MB_HELP)
+        label(IDHELP, TBoxButton::Details);
 }
 
 void showDetails(OpenBox *open)

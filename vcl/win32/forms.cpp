@@ -456,11 +456,9 @@ TFormWindow::TFormWindow(TComponent &formComponent, const TNativeFormShape &shap
     // Made at its size for the primary monitor, where it mostly comes: sized
     // again after, it would be placed twice.
     constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, exStyle = WS_EX_CONTROLPARENT;
-    const unsigned expected = SystemDpi();
-    RECT frame{0, 0, ScaledToDpi(clientWidth, expected), ScaledToDpi(clientHeight, expected)};
-    AdjustWindowRectForDpi(&frame, style, exStyle, expected);
+    const SIZE frame = frameAt(SystemDpi(), style, exStyle);
     CreateOwnWindow(className.c_str(), shape.Caption, style, exStyle,
-                    {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}, nullptr);
+                    {CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy}, nullptr);
     scaleTo(DpiOf(Handle()), nullptr);
 }
 
@@ -506,18 +504,23 @@ void TFormWindow::scaleTo(unsigned newDpi, const RECT *suggested)
         SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        RECT frame{0, 0, Scaled(clientWidth), Scaled(clientHeight)};
-        AdjustWindowRectForDpi(&frame, DWORD(GetWindowLongW(Handle(), GWL_STYLE)),
-                               DWORD(GetWindowLongW(Handle(), GWL_EXSTYLE)), newDpi);
+        const SIZE frame = frameAt(newDpi, DWORD(GetWindowLongW(Handle(), GWL_STYLE)),
+                                   DWORD(GetWindowLongW(Handle(), GWL_EXSTYLE)));
         RECT now{};
         GetWindowRect(Handle(), &now);
-        if (now.right - now.left != frame.right - frame.left || now.bottom - now.top != frame.bottom - frame.top)
-            SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (now.right - now.left != frame.cx || now.bottom - now.top != frame.cy)
+            SetWindowPos(Handle(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     forEachWindow(form, [newDpi](TWinControl &control) { control.ChangeScale(newDpi); });
     if (IsWindowVisible(Handle()))
         InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+SIZE TFormWindow::frameAt(unsigned atDpi, DWORD style, DWORD exStyle) const
+{
+    RECT frame{0, 0, ScaledToDpi(clientWidth, atDpi), ScaledToDpi(clientHeight, atDpi)};
+    AdjustWindowRectForDpi(&frame, style, exStyle, atDpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TFormWindow::Show()

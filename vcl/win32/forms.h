@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct tagSIZE;
+
 // A component with a window. Standard controls (EDIT, BUTTON, STATIC) keep
 // their own window class and are subclassed; windows of the layer's own
 // classes (forms, the grid) are made with the object as create parameter.
@@ -129,6 +131,8 @@ private:
 
     // Font, frame and every control at that DPI; the frame at suggested, if given.
     void scaleTo(unsigned newDpi, const tagRECT *suggested);
+    // The window's size for the stored client size at that DPI.
+    tagSIZE frameAt(unsigned atDpi, DWORD style, DWORD exStyle) const;
 
     TComponent &form;
     TNativeFormEvents &events;

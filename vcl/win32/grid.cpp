@@ -230,12 +230,10 @@ void TGridWindow::updateName()
 {
     if (!Handle())
         return;
-    // Setting the text repaints the window's frame.
-    const UnicodeString name = grid.CellName(grid.Col(), grid.Row());
-    if (const std::wstring wide(Wide(name), name.Length()); wide != shownName) {
-        SetWindowTextW(Handle(), wide.c_str());
-        shownName = wide;
-    }
+    // Reading the window's text stays in the process; setting it repaints
+    // the window's frame and goes to the server.
+    if (const UnicodeString name = grid.CellName(grid.Col(), grid.Row()); name != WindowText(Handle()))
+        SetWindowTextW(Handle(), Wide(name));
 }
 
 std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
@@ -255,8 +253,6 @@ void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF line = GetSysColor(state.highContrast ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW);
-    const bool tints = !state.highContrast;
-    const bool focused = state.focused;
 
     fill(dc, dirty, window);
     const TSelectObject font(dc, Font());
@@ -279,7 +275,7 @@ void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
             } else if (grid.Cursor().Selects(column, row)) {
                 background = GetSysColor(COLOR_HIGHLIGHT);
                 text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            } else if (const TCellHints *cellHints = cells.Hints(column, row); tints && cellHints && cellHints->Tinted) {
+            } else if (const TCellHints *cellHints = cells.Hints(column, row); !state.highContrast && cellHints && cellHints->Tinted) {
                 background = tinted(window, cellHints->Tint);
             }
             fill(dc, inner, background);
@@ -292,7 +288,7 @@ void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
                 DrawTextW(dc, Wide(shown), int(shown.Length()), &inner,
                           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
             }
-            if (focused && column == grid.Col() && row == grid.Row()) {
+            if (state.focused && column == grid.Col() && row == grid.Row()) {
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 SetBkColor(dc, background);
                 DrawFocusRect(dc, &inner);

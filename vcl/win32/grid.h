@@ -63,7 +63,6 @@ private:
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
-    std::wstring shownName; // the window's text
     // A TGridAccessible, made when a screen reader first asks.
     TComPtr<IAccessible> accessible;
 };
