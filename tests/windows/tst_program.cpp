@@ -268,7 +268,7 @@ TEST_CASE("the file: PE32 GUI for i386, Windows' own DLLs only, icon, version 1.
 
 namespace {
 
-enum class How { Message, CloseBox, AltF4 };
+enum class How { Message, Sent, CloseBox, AltF4 };
 enum class Open { Nothing, Question, PriceBox };
 
 void requestClose(HWND window, How how)
@@ -277,6 +277,12 @@ void requestClose(HWND window, How how)
     case How::Message:
         PostMessageW(window, WM_CLOSE, 0, 0);
         break;
+    case How::Sent: {
+        // As another program closes a window: the call returns once the window has handled it.
+        DWORD_PTR result = 0;
+        CHECK(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+        break;
+    }
     case How::CloseBox:
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
@@ -298,12 +304,15 @@ TEST_CASE("closing the window ends the program with exit code 0 in every state")
     };
     const Row rows[] = {
         {"WM_CLOSE", How::Message, Open::Nothing},
+        {"WM_CLOSE sent", How::Sent, Open::Nothing},
         {"close box", How::CloseBox, Open::Nothing},
         {"Alt+F4", How::AltF4, Open::Nothing},
         {"WM_CLOSE, question open", How::Message, Open::Question},
+        {"WM_CLOSE sent, question open", How::Sent, Open::Question},
         {"close box, question open", How::CloseBox, Open::Question},
         {"Alt+F4, question open", How::AltF4, Open::Question},
         {"WM_CLOSE, price box open", How::Message, Open::PriceBox},
+        {"WM_CLOSE sent, price box open", How::Sent, Open::PriceBox},
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));

@@ -346,12 +346,15 @@ public:
         }
     }
 
-    void Quit(TNativeForm *mainForm, bool loopRuns) override
+    void Quit(TNativeForm *, bool loopRuns) override
     {
         // Every box ends, ownerless ones too; their callers return, and so does the loop.
         EndOpenBoxes();
-        if (loopRuns && mainForm && mainForm->Window())
-            PostMessageW(static_cast<HWND>(mainForm->Window()), WM_NULL, 0, 0);
+        // The loop wakes up to a message for the thread: one for the main
+        // window would be lost with it, and a close sent while the loop waits
+        // ends that window before GetMessage returns.
+        if (loopRuns)
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
     }
 
     bool ProcessMessages() override
