@@ -1,6 +1,6 @@
-// The boxes as Windows shows them: the details of a shortened text, odd texts
-// within the work area, one question at a time through MessageBoxA, a burst
-// of posted clicks.
+// The boxes as Windows shows them: the details of a shortened text, messages
+// without their data to the details and the form, odd texts within the work
+// area, one question at a time through MessageBoxA, a burst of posted clicks.
 #include "helpers.h"
 
 #include <algorithm>
@@ -65,6 +65,112 @@ TEST_CASE("a name too long for a box is shown shortened, and whole behind Detail
     CHECK(std::wstring(detailsFont.lfFaceName) == metrics.lfMessageFont.lfFaceName);
     CHECK(detailsFont.lfHeight == metrics.lfMessageFont.lfHeight);
     CHECK(closedByEscape);
+}
+
+namespace {
+
+// An access violation in the program's own code (this test's image, which
+// holds the layer) ends the test at once, saying where. Wine catches a fault
+// below a timer's callback, where the box watcher answers a box, and drops the
+// rest of that callback: the box would wait for its answer forever. Windows
+// may end the program instead.
+LONG CALLBACK endOnFault(EXCEPTION_POINTERS *exception)
+{
+    const auto *image = reinterpret_cast<const char *>(GetModuleHandleW(nullptr));
+    const auto &dos = *reinterpret_cast<const IMAGE_DOS_HEADER *>(image);
+    const auto &nt = *reinterpret_cast<const IMAGE_NT_HEADERS *>(image + dos.e_lfanew);
+    const auto *at = static_cast<const char *>(exception->ExceptionRecord->ExceptionAddress);
+    if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && at >= image
+        && at < image + nt.OptionalHeader.SizeOfImage) {
+        std::fprintf(stderr, "access violation at offset 0x%lx of the program's image\n",
+                     static_cast<unsigned long>(at - image));
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+class EndOnFault
+{
+public:
+    EndOnFault() : handler(AddVectoredExceptionHandler(1, endOnFault)) { REQUIRE(handler); }
+    ~EndOnFault() { RemoveVectoredExceptionHandler(handler); }
+    EndOnFault(const EndOnFault &) = delete;
+    EndOnFault &operator=(const EndOnFault &) = delete;
+
+private:
+    void *handler;
+};
+
+} // namespace
+
+// Any program may send a window a message whose lParam should point to data,
+// with none: each window of the layer that reads such data checks it first.
+TEST_CASE("a message without the data it points to faults no window, a box's details included")
+{
+    Kasse kasse;
+    const UnicodeString name(std::u16string(20000, u'ä'));
+    kasse.sell(4, 7, name);
+    HWND form = NativeHandle(kasse.form);
+    HWND grid = NativeHandle(kasse.form->StringGrid1);
+    const UINT formDpi = GetDpiForWindow(form);
+    struct Row
+    {
+        const char *name;
+        HWND *window;
+        UINT message;
+        WPARAM wParam;
+    };
+    HWND details = nullptr;
+    UINT detailsDpi = 0;
+    RECT detailsFrame{}, frameAfter{}, suggestedFrame{}, frameSuggested{};
+    LOGFONTW fontAfter{};
+    const EndOnFault endOnFault;
+    kasse.boxes.answer([&](HWND box) {
+        SendMessageW(GetDlgItem(box, IDHELP), BM_CLICK, 0, 0);
+        for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            if (GetWindow(window, GW_OWNER) == box && IsWindowVisible(window))
+                details = window;
+        }
+        if (details) {
+            detailsDpi = GetDpiForWindow(details);
+            GetWindowRect(details, &detailsFrame);
+            const Row rows[] = {
+                {"the details, WM_DPICHANGED", &details, WM_DPICHANGED, MAKEWPARAM(detailsDpi * 2, detailsDpi * 2)},
+                {"the details, WM_NCCREATE", &details, WM_NCCREATE, 0},
+                {"the form, WM_DPICHANGED", &form, WM_DPICHANGED, MAKEWPARAM(formDpi, formDpi)},
+                {"the form, WM_NOTIFY", &form, WM_NOTIFY, 0},
+                {"the form, WM_NCCREATE", &form, WM_NCCREATE, 0},
+                {"the grid, WM_NOTIFY", &grid, WM_NOTIFY, 0},
+            };
+            for (const Row &row : rows) {
+                CAPTURE(std::string(row.name));
+                SendMessageW(*row.window, row.message, row.wParam, 0);
+                CHECK(IsWindow(*row.window));
+            }
+            // Without a suggested frame the details keep theirs, and their font follows the DPI.
+            GetWindowRect(details, &frameAfter);
+            GetObjectW(fontOf(FindWindowExW(details, nullptr, L"Edit", nullptr)), sizeof fontAfter, &fontAfter);
+            // With one, they take it.
+            suggestedFrame = {detailsFrame.left + 10, detailsFrame.top + 10, detailsFrame.right + 40,
+                              detailsFrame.bottom + 30};
+            SendMessageW(details, WM_DPICHANGED, MAKEWPARAM(detailsDpi, detailsDpi),
+                         reinterpret_cast<LPARAM>(&suggestedFrame));
+            GetWindowRect(details, &frameSuggested);
+        }
+        BoxWatcher::click(box, IDOK);
+    });
+    Kasse::enter(kasse.form->Edit3, "4");
+    Kasse::enter(kasse.form->Edit4, "7");
+    Kasse::click(kasse.form->cmdBesitzerAnzeigen);
+
+    REQUIRE(details);
+    CHECK(EqualRect(&frameAfter, &detailsFrame));
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    REQUIRE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, detailsDpi * 2));
+    CHECK(fontAfter.lfHeight == metrics.lfMessageFont.lfHeight);
+    CHECK(EqualRect(&frameSuggested, &suggestedFrame));
 }
 
 namespace {

@@ -93,10 +93,12 @@ protected:
         if (message == WM_SETFOCUS && view)
             SetFocus(view);
         if (message == WM_DPICHANGED) {
-            const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            useFontFor(LOWORD(wParam));
+            // Sent without the frame the system suggests, the window keeps its own.
+            if (const auto *suggested = reinterpret_cast<const RECT *>(lParam))
+                SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (const UINT newDpi = LOWORD(wParam); newDpi > 0)
+                useFontFor(newDpi);
             return 0;
         }
         if (message == WM_NCDESTROY)

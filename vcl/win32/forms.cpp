@@ -71,7 +71,9 @@ struct TWindowProcedures
     // Windows of the layer's own classes: the object comes with WM_NCCREATE.
     static LRESULT CALLBACK own(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_NCCREATE) {
+        // The system's own comes first, with the creation data; one sent later
+        // (with none, or another process's) changes nothing.
+        if (message == WM_NCCREATE && lParam && !objectOf(window)) {
             auto *control = static_cast<TWinControl *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
             if (control) {
                 control->handle = window;

@@ -382,7 +382,7 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
         const TGridCells &cells = grid.CellStore();
-        if (info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && cells.ColCount() > 0) {
+        if (info && info->hdr.hwndFrom == toolTip && info->hdr.code == TTN_GETDISPINFOW && cells.ColCount() > 0) {
             const int column = int(info->hdr.idFrom % std::size_t(cells.ColCount()));
             const int row = int(info->hdr.idFrom / std::size_t(cells.ColCount()));
             const UnicodeString tip = grid.CellDescription(column, row);
