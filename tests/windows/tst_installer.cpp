@@ -732,6 +732,7 @@ TEST_SUITE("nested")
             {"three new folders", top + L"\\Abend\\Kulissenhof", false, 1, nullptr, false},
             {"installed twice", top + L"\\Kulissenhof", false, 2, nullptr, false},
             {"the upper folder was there", top + L"\\Kulissenhof", true, 1, nullptr, true},
+            {"into an empty folder that was there", top, true, 1, nullptr, true},
             {"a file was put beside the program's folder", top + L"\\Kulissenhof", false, 1, L"\\Notiz.txt", true},
         };
         for (const auto &c : cases)
@@ -755,7 +756,11 @@ TEST_SUITE("nested")
                 Started uninstall(entry(L"QuietUninstallString"));
                 REQUIRE(uninstall.waitForAll(30000));
                 CHECK(uninstall.exitCode() == 0);
-                CHECK_FALSE(exists(c.folder));
+                // The program's folder goes unless it was there before; then it stays, emptied.
+                const bool folderWasThere = c.topExisted && c.folder == top;
+                CHECK(exists(c.folder) == folderWasThere);
+                INFO("left in the folder: ", listed(filesIn(c.folder)));
+                CHECK(filesIn(c.folder).empty());
                 CHECK_FALSE(keyExists(uninstallKey));
                 CHECK(exists(top) == c.topStays);
                 if (c.fileAdded)
