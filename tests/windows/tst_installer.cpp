@@ -597,6 +597,9 @@ TEST_SUITE("running")
         } cases[] = {
             {"the registered quiet uninstall", entry(L"QuietUninstallString"), false},
             {"a copy of the uninstaller with _?=", inQuotes(copy) + L" /S _?=" + installFolder(), true},
+            // Not seen by NSIS: the stub's copy refuses (the stub itself ends with 0).
+            {"the uninstaller with a quoted _?=",
+             inQuotes(uninstaller()) + L" /S " + inQuotes(L"_?=" + installFolder()), false},
             {"a silent install over it", inQuotes(setupProgram) + L" /S", false},
         };
         for (const auto &c : cases)
