@@ -46,10 +46,12 @@ versions() { # BUILDINFO: "name version" a line from its Installed-Build-Depends
 }
 given_info=$(ls "$given"/*.buildinfo 2>/dev/null | head -n 1 || true)
 rebuilt_info=$(ls "$rebuilt"/*.buildinfo 2>/dev/null | head -n 1 || true)
-if [ -z "$given_info" ]; then
-    echo "release: $given names no tool versions (no .buildinfo): which tool differs cannot be told"
-    exit 1
-fi
+for info in "$given_info:$given" "$rebuilt_info:$rebuilt"; do
+    if [ "${info%%:*}" = "" ]; then
+        echo "release: ${info#*:} names no tool versions (no .buildinfo): which tool differs cannot be told"
+        exit 1
+    fi
+done
 tools=$(join -a 1 -a 2 -e '(none)' -o 0,1.2,2.2 <(versions "$given_info" | LC_ALL=C sort) \
     <(versions "$rebuilt_info" | LC_ALL=C sort) | awk '$2 != $3')
 if [ -n "$tools" ]; then

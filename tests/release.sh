@@ -104,7 +104,7 @@ refused "--check of a folder without sums" "no SHA256SUMS" --check "$work/nothin
 sed -i '1s/(1\.0\.0\.0)/(1.0.0.1)/' "$scratch/packaging/changelog"
 git_quiet -C "$scratch" commit -q -a -m "changelog of another version"
 refused "a changelog of another version" "is for 1.0.0.1"
-git_quiet -C "$scratch" revert -q --no-edit HEAD
+git_quiet -C "$scratch" revert --no-edit HEAD >/dev/null
 sed -i 's/^\( -- .*>  \).*$/\1Mon, 01 Jan 2035 12:00:00 +0000/' "$scratch/packaging/changelog"
 git_quiet -C "$scratch" commit -q -a -m "changelog dated later"
 refused "a changelog dated after its commit" "is dated after the commit"
