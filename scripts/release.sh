@@ -64,7 +64,7 @@ fi
 repository=0
 if [ -e .git ]; then
     command -v git >/dev/null || refuse "$source_dir is a git checkout, but git is not installed"
-    top=$(git rev-parse --show-toplevel 2>/dev/null) || refuse "$source_dir/.git is no repository git can read"
+    top=$(git rev-parse --show-toplevel 2>&1) || refuse "$source_dir/.git is no repository git can read: $top"
     [ "$(realpath "$top")" = "$(realpath .)" ] || refuse "git takes $source_dir for part of $top"
     repository=1
 elif command -v git >/dev/null && top=$(git rev-parse --show-toplevel 2>/dev/null); then
@@ -96,11 +96,17 @@ project_version=$(sed -n 's/^project(Kulissenhof VERSION \([0-9.]*\).*/\1/p' CMa
 [ "$changelog_version" = "$project_version" ] ||
     refuse "packaging/changelog's entry is for $changelog_version, CMakeLists.txt's project() for $project_version"
 if [ $repository -eq 1 ]; then
-    commit_time=$(git log -1 --format=%ct)
+    commit_time=$(git log -1 --format=%ct 2>/dev/null) || refuse "the repository in $source_dir has no commit yet"
     if [ "$changelog_time" -gt "$commit_time" ]; then
         message="packaging/changelog's entry ($(date -u -d "@$changelog_time" '+%F %T') UTC) is dated after the commit ($(date -u -d "@$commit_time" '+%F %T') UTC)"
         [ $allow_uncommitted -eq 1 ] || refuse "$message"
         echo "release: $message (--allow-uncommitted)" >&2
+    fi
+fi
+if [ -n "$check" ]; then
+    given_time=$(sed -n 's/^ SOURCE_DATE_EPOCH="\([0-9]*\)"$/\1/p' "$check"/*.buildinfo 2>/dev/null | head -n 1)
+    if [ -n "$given_time" ] && [ "$given_time" != "${SOURCE_DATE_EPOCH:-$changelog_time}" ]; then
+        echo "release: $check was made with SOURCE_DATE_EPOCH=$given_time, this source gives ${SOURCE_DATE_EPOCH:-$changelog_time}: another source, or set it" >&2
     fi
 fi
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
