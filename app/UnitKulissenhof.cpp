@@ -1,5 +1,6 @@
 #include "UnitKulissenhof.h"
-#include "UnitKulissenhof.layout.h"
+// Made by the build from the .ui; angle brackets, so that no file beside this one stands in for it.
+#include <UnitKulissenhof.layout.h>
 
 TForm1 *Form1 = nullptr;
 

@@ -4,7 +4,7 @@
 # methods its buttons name (OnClick). A field of the wrong type or a missing
 # method stops the build.
 #
-# In a project:  vcl_form_layout(TARGET UnitX.ui)  ->  #include "UnitX.layout.h"
+# In a project:  vcl_form_layout(TARGET UnitX.ui)  ->  #include <UnitX.layout.h>
 # As a script:   cmake -DUI=UnitX.ui -DOUT=UnitX.layout.h -P FormLayout.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -73,12 +73,15 @@ set(VCL_FORM_LAYOUT_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 function(vcl_form_layout target ui)
     get_filename_component(ui_path "${ui}" ABSOLUTE)
     get_filename_component(base "${ui}" NAME_WE)
-    set(out ${CMAKE_CURRENT_BINARY_DIR}/${base}.layout.h)
+    # In a folder of its own, first on the target's include path and included with
+    # angle brackets: a file of the same name beside the form unit, which a quoted
+    # include would find first, cannot take its place.
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/generated/${base}.layout.h)
     add_custom_command(OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -DUI=${ui_path} -DOUT=${out} -P ${VCL_FORM_LAYOUT_SCRIPT}
         DEPENDS ${ui_path} ${VCL_FORM_LAYOUT_SCRIPT}
         COMMENT "Form layout ${base}"
         VERBATIM)
     target_sources(${target} PRIVATE ${out})
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+    target_include_directories(${target} BEFORE PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 endfunction()

@@ -29,6 +29,8 @@ packages=(
     # the release: a zip without the builder's owner, Authenticode signing, the hardening
     # check, and a second build at another clock time for the reproducibility test
     zip osslsigncode openssl devscripts faketime
+    # the release test's scratch repositories (a release itself needs git only in a checkout)
+    git
 )
 
 missing=()

@@ -27,7 +27,7 @@ LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 
 bash scripts/test-windows.sh || status=1
 
-# The release twice, from two clones, compared file by file; its files checked and signed.
+# The release twice, the second as a rebuilder would, compared file by file; its files checked and signed.
 bash tests/release.sh build-windows/tests/windows/tst_program.exe || status=1
 
 exit $status

@@ -35,7 +35,7 @@ public:
     }
 };
 
-#include "TWerfenForm.layout.h"
+#include <TWerfenForm.layout.h>
 
 class TestApplication : public QObject
 {
@@ -320,4 +320,4 @@ void TestApplication::formShowsHidesAndHandlesWaitingMessages()
 }
 
 KASSE_TEST_MAIN(TestApplication)
-#include "tst_application.moc"
+#include <tst_application.moc>

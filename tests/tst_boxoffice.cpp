@@ -112,4 +112,4 @@ void TestBoxOffice::thousandsOfClicksOnTheOpenQuestion()
 }
 
 KASSE_TEST_MAIN(TestBoxOffice)
-#include "tst_boxoffice.moc"
+#include <tst_boxoffice.moc>

@@ -708,4 +708,4 @@ void TestDesktop::qtTextsAreGerman()
 }
 
 KASSE_TEST_MAIN(TestDesktop)
-#include "tst_desktop.moc"
+#include <tst_desktop.moc>

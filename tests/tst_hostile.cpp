@@ -294,4 +294,4 @@ void TestHostile::longNamesComeBackWhole()
 }
 
 KASSE_TEST_MAIN(TestHostile)
-#include "tst_hostile.moc"
+#include <tst_hostile.moc>

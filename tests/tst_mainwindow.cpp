@@ -356,4 +356,4 @@ void TestMainWindow::everyButtonReachesItsHandler()
 }
 
 KASSE_TEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+#include <tst_mainwindow.moc>

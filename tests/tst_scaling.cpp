@@ -122,4 +122,4 @@ void TestScaling::noCaptionIsClipped()
 }
 
 KASSE_TEST_MAIN(TestScaling)
-#include "tst_scaling.moc"
+#include <tst_scaling.moc>

@@ -258,4 +258,4 @@ void TestSession::longEvening()
 }
 
 KASSE_TEST_MAIN(TestSession)
-#include "tst_session.moc"
+#include <tst_session.moc>

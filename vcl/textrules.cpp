@@ -58,7 +58,7 @@ struct GraphemeRange
     Grapheme value;
 };
 
-#include "unicodetables.inc"
+#include <unicodetables.inc>
 
 template <typename Range, std::size_t N>
 const Range *find(const Range (&table)[N], char32_t c)

@@ -9,7 +9,7 @@
 #include "vcl/sysutils.h"
 #include "vcl/textrules.h"
 
-#include "graphemebreaktest.inc"
+#include <graphemebreaktest.inc>
 
 #include <algorithm>
 #include <climits>

@@ -38,7 +38,7 @@ public:
     }
 };
 
-#include "TWerfenForm.layout.h"
+#include <TWerfenForm.layout.h>
 
 TEST_CASE("the error box adds a full stop and shows the error icon")
 {

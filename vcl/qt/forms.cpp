@@ -147,4 +147,4 @@ UnicodeString NativeProgramFileName()
     return FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
-#include "forms.moc"
+#include <forms.moc>

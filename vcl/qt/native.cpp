@@ -199,4 +199,4 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
     return native;
 }
 
-#include "native.moc"
+#include <native.moc>
