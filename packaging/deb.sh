@@ -12,6 +12,8 @@ if [ $# -ne 3 ]; then
     sed -n '9s/^#   //p' "$0" >&2
     exit 2
 fi
+# Modes as Debian's, whatever the builder's umask.
+umask 022
 source_dir=$(realpath "$1")
 build_dir=$(realpath "$2")
 mkdir -p "$3"
@@ -26,7 +28,6 @@ quietly() { # COMMAND...: shows its output only if it fails
 quietly env DESTDIR="$root" cmake --install "$build_dir" --prefix /usr
 # dh_strip's way for programs: no symbols, no compiler's notes.
 find "$root/usr/bin" -type f -exec strip --remove-section=.comment --remove-section=.note {} +
-# Modes as Debian's, whatever the builder's umask.
 chmod -R u+rwX,go+rX,go-w "$root"
 
 # dpkg-shlibdeps and dpkg-gencontrol read the package's metadata from a debian/ folder.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release (scripts/release.sh) made twice and compared: once from this
 # checkout into release/ (or $RELEASE_DIR), once more from a clone at another
-# path, three days later by the clock and in another time zone; every file that
+# path on a tmpfs, with a host file changed that no build may read, three days
+# later by the clock and in another time zone; every file that
 # SHA256SUMS lists must come out the same bytes. Then the files themselves: the
 # package's checks and a trial install, the exe's hardening and, under Wine,
 # its icon, version block, manifest and closing (tst_program); and signed
@@ -57,8 +58,9 @@ git diff --binary HEAD | git -C "$clone" apply --allow-empty
 git ls-files -z --others --exclude-standard | tar -c --null -T - | tar -x -C "$clone"
 # faketime shifts the times stat reports as well; a later build sees its files' real times.
 start=$(date +%s)
+# On a file system of its own, with a host file that no build may read (tests/elsewhere.sh).
 (cd "$clone" && log_of release-second env RELEASE_DIR="$work/second" TZ=Pacific/Kiritimati \
-    NO_FAKE_STAT=1 faketime -f +3d bash scripts/release.sh)
+    NO_FAKE_STAT=1 bash "$source_dir/tests/elsewhere.sh" "$clone" faketime -f +3d bash scripts/release.sh)
 echo "second release build: $(($(date +%s) - start)) s"
 
 for dir in "$first" "$work/second"; do
