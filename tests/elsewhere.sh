@@ -4,22 +4,23 @@
 # host's /usr/share/fontconfig/conf.avail with a large file that no build should
 # read, where a link of an earlier package pointed to its font snippet. All
 # of it in a mount namespace of the command's own: nothing outside sees it, and
-# FOLDER on disk is as it was when the command ends.
+# FOLDER on disk is as it was when the command ends. Where no such namespace
+# can be made (a chroot), the command runs as it is, and a line says so.
 #   elsewhere.sh FOLDER COMMAND...
 set -euo pipefail
 if [ $# -lt 2 ]; then
-    sed -n '8s/^#   //p' "$0" >&2
+    sed -n '9s/^#   //p' "$0" >&2
     exit 2
 fi
 folder=$(realpath "$1")
 shift
-if [ "$(id -u)" -eq 0 ]; then
-    namespace=(unshare --mount --propagation private)
-else
-    namespace=(unshare --map-root-user --mount --propagation private)
+source "$(dirname "$0")/mountns.sh"
+if [ ${#mount_namespace[@]} -eq 0 ]; then
+    echo "elsewhere: no mount namespace of its own can be made here; the same file system and host files" >&2
+    exec "$@"
 fi
 # shellcheck disable=SC2016 # expanded by the inner shell
-exec "${namespace[@]}" bash -ec '
+exec "${mount_namespace[@]}" bash -ec '
     folder=$1
     shift
     disk=$(mktemp -d)

@@ -103,14 +103,12 @@ for dir in etc/fonts usr/share/fontconfig usr/share/fonts usr/local/share/fonts;
     [ ! -e "$work/root/$dir" ] || { echo "the package puts files into /$dir"; fail=1; }
 done
 dpkg-deb -I "$deb" triggers >/dev/null 2>&1 && { echo "the package has triggers: $(dpkg-deb -I "$deb" triggers)"; fail=1; }
-if [ "$(id -u)" -eq 0 ]; then
-    namespace=(unshare --mount --propagation private)
-else
-    namespace=(unshare --map-root-user --mount --propagation private)
-fi
+source "$(dirname "$0")/mountns.sh"
 mkdir "$work/layers"
+if [ ${#mount_namespace[@]} -eq 0 ]; then
+    echo "no mount namespace of its own can be made here (a chroot): the trial install is left out"
 # shellcheck disable=SC2016 # expanded by the inner shell
-if ! env -u FONTCONFIG_FILE XDG_CACHE_HOME="$work/layers/cache" "${namespace[@]}" bash -ec '
+elif ! env -u FONTCONFIG_FILE XDG_CACHE_HOME="$work/layers/cache" "${mount_namespace[@]}" bash -ec '
     layers=$1 deb=$2
     mount -t tmpfs tmpfs "$layers"
     for dir in etc usr var; do
