@@ -1,5 +1,6 @@
 #include "bare.h"
 
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,8 @@ T *place(QWidget *parent, int x, int y, int w, int h, const QString &text = QStr
 void buildBareWindow(QWidget *window)
 {
     window->setWindowTitle(QStringLiteral("Kulissenhof"));
+    QFontDatabase::addApplicationFont(QStringLiteral(BENCH_TAHOMA_DIR "/tahoma.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(BENCH_TAHOMA_DIR "/tahomabd.ttf"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     window->setFont(font);

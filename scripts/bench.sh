@@ -22,8 +22,6 @@ cmake --build "$build" >/dev/null
 # program would seem to use more memory just for having been linked later.
 sync "$build/app/Kulissenhof" "$build/bench/bare_window"
 runs=${RUNS:-61}
-# Tahoma, which both windows ask for, as the package shows it to fontconfig.
-export FONTCONFIG_FILE=$PWD/$build/fontconfig/fonts.conf
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d)"
 echo "Load: $(uptime | sed 's/.*load average: //')"

@@ -18,8 +18,10 @@ packages=(
     xfwm4 xfconf dbus xclip
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
-    # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
-    dpkg-dev file lintian desktop-file-utils appstream binutils-mingw-w64-x86-64 fontconfig
+    # the package and desktop checks: Debian package, its manual page, desktop entry, AppStream,
+    # Windows resources, the fonts a trial install leaves, mount namespaces for the tests
+    dpkg-dev file lintian man-db desktop-file-utils appstream binutils-mingw-w64-x86-64 fontconfig
+    util-linux mount
     # the sanitizer build and the fuzzer; the X smoke test's close request
     clang libclang-rt-dev libxcb1-dev
     # the text rules' character tables and their conformance test

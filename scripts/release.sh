@@ -241,7 +241,7 @@ cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING
     -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags" \
     -DKULISSENHOF_BENCH=OFF -DKULISSENHOF_SANITIZE=OFF
 cmake --build "$build/linux"
-(cd "$build/linux" && cpack -G DEB --config CPackConfig.cmake)
+cmake --build "$build/linux" --target deb
 
 # Windows: its hardening is in the toolchain file, whose flags CXXFLAGS adds to.
 env CXXFLAGS="$prefix_map" \

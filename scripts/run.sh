@@ -13,6 +13,4 @@ virtual display:  xvfb-run -a -s "-screen 0 1024x768x24" scripts/run.sh
 TXT
     exit 1
 fi
-# Tahoma as the package shows it to fontconfig.
-export FONTCONFIG_FILE=$PWD/build/fontconfig/fonts.conf
 exec build/app/Kulissenhof

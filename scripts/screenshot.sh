@@ -18,8 +18,6 @@ if [ -z "${KULISSENHOF_SCREENSHOT_X:-}" ]; then
     KULISSENHOF_SCREENSHOT_X=1 exec xvfb-run -a -s "-screen 0 640x560x24" bash scripts/screenshot.sh "$out" "$scheme"
 fi
 export QT_QPA_PLATFORM=xcb
-# Tahoma as the package shows it to fontconfig.
-export FONTCONFIG_FILE=$PWD/build/fontconfig/fonts.conf
 if [ "$scheme" = dark ]; then
     export QT_STYLE_OVERRIDE=Adwaita-Dark
 fi

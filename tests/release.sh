@@ -2,7 +2,8 @@
 # The release (scripts/release.sh) made twice and compared: once from this
 # checkout into release/ (or $RELEASE_DIR), once more as a rebuilder would
 # (release.sh --check) from its files as a tarball holds them, unpacked with
-# another umask into another repository's work tree at another path, a year
+# another umask into another repository's work tree at another path, on a file
+# system of its own with a host file changed that no build may read, a year
 # later by the clock, in another time zone and home; every file must come out
 # the same bytes. What release.sh refuses: a tree not as committed, an untracked
 # file, a changelog that does not fit. A stray file named as a generated one
@@ -16,7 +17,7 @@
 #   release.sh TST_PROGRAM.exe
 set -euo pipefail
 if [ $# -ne 1 ]; then
-    sed -n '16s/^#   //p' "$0" >&2
+    sed -n '17s/^#   //p' "$0" >&2
     exit 2
 fi
 cd "$(dirname "$0")/.."
@@ -117,7 +118,8 @@ timed "first release build" release-first env RELEASE_DIR="$first" bash scripts/
 # Second build: a rebuilder's, from the files as a tarball holds them, unpacked
 # with umask 077 inside another repository (whose commit is of 2001) at another
 # path, a year later by the clock (faketime shifts the times stat reports too),
-# in another time zone and home.
+# in another time zone and home; and on a file system of its own, with a host
+# file changed that no build may read (tests/elsewhere.sh).
 outer=$work/somewhere/else
 mkdir -p "$outer" "$work/home"
 git_quiet -C "$outer" init -q
@@ -126,6 +128,7 @@ copy=$outer/kulissenhof-1.0.0.0
 unpack "$copy"
 (cd "$copy" && umask 077 && timed "second release build (--check)" release-second \
     env RELEASE_DIR="$work/second" TZ=Pacific/Kiritimati HOME="$work/home" LANG=de_DE.UTF-8 \
+    bash "$source_dir/tests/elsewhere.sh" "$outer" \
     faketime -f +365d bash scripts/release.sh --check "$first") || failed "the rebuild is not the same"
 grep -q "no repository of its own" "$work/release-second.log" ||
     failed "release.sh inside another repository's work tree did not say whose time it takes"

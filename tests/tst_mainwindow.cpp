@@ -32,8 +32,8 @@ void TestMainWindow::window()
     QCOMPARE(qs(form->Caption()), texte::titel);
     QCOMPARE(NativeWidget(form)->size(), QSize(413, 485));
     QCOMPARE(NativeWidget(form)->font().family(), "Tahoma");
-    // Found by fontconfig, not stood in for; where fontconfig has no Tahoma,
-    // the face of nearly its widths.
+    // The files the program adds for itself, not a stand-in (the tests' fontconfig
+    // refuses any Tahoma of the system's); without those files, the face of nearly its widths.
     QCOMPARE(QFontInfo(NativeWidget(form)->font()).family(),
              qEnvironmentVariable("KULISSENHOF_EXPECTED_FACE", QStringLiteral("Tahoma")));
     QCOMPARE(NativeWidget(form)->font().pointSize(), 8);

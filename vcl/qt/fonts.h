@@ -1,5 +1,6 @@
 // The fonts that stored layouts name, as the platform has them.
 #pragma once
 
-// Where fontconfig has no face of a layout's family, one of nearly its widths.
-void SubstituteLayoutFonts();
+// Adds the font files the build names for this process and, where Tahoma is
+// still missing, stands in a face of nearly its widths.
+void AddLayoutFonts();

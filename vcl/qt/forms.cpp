@@ -84,7 +84,7 @@ public:
 
     void Initialize() override
     {
-        SubstituteLayoutFonts();
+        AddLayoutFonts();
 
         // The program's resources: its icon in every size it has, its version and its desktop entry.
         QIcon icon;
