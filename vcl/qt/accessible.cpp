@@ -501,7 +501,8 @@ public:
 private:
     bool selected(int row, int column) const
     {
-        return grid().Cursor().Selects(column + TStringGrid::FixedCols, row + TStringGrid::FixedRows);
+        return ReaderCell(row, column, rowCount(), columnCount())
+            && grid().Cursor().Selects(column + TStringGrid::FixedCols, row + TStringGrid::FixedRows);
     }
     void forgetCells()
     {
