@@ -4,6 +4,7 @@ utterance in its debug file as a "SPEECH OUTPUT" line."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -146,6 +147,7 @@ def main():
             orca.stop()
         program.kill()
         program.wait()
+        shutil.rmtree(home, ignore_errors=True)
     print("%d failed" % len(failures))
     return 1 if failures else 0
 
