@@ -222,7 +222,7 @@ TEST_CASE("an edit past the end is an edit at the end, and one that cannot be he
         {"a range given backwards", 4, 2, 1, TReaderEdit{4, 0}},
         {"the most one insert may add", 2, 2, std::size_t(ReaderInsertLimit), TReaderEdit{2, 0}},
         {"one more", 2, 2, std::size_t(ReaderInsertLimit) + 1, std::nullopt},
-        {"a gigabyte", 0, 0, std::size_t(1) << 30, std::nullopt},
+        {"more units than so many characters can take", 0, 0, std::size_t(2 * ReaderInsertLimit) + 1, std::nullopt},
     };
     for (const Row &row : rows) {
         CAPTURE(row.what);
