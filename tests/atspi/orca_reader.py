@@ -131,6 +131,12 @@ def main():
             seats = [line for line in heard if line.startswith("Reihe")]
             check("Orca names the cursor's seat first on entering the grid by " + how,
                   seats[:1] == ["Reihe 1, Platz 1, frei."], repr(heard))
+        # Where am I (the keypad's Enter in Orca's desktop layout) tells of the seat too.
+        key("KP_Enter")
+        heard = orca.wait_for(r"Reihe 1, Platz 1, frei", 8)
+        print("Orca, where am I in the grid: %r" % heard, flush=True)
+        check("Orca's where am I names the seat", any("Reihe 1, Platz 1, frei" in line for line in heard),
+              repr(heard))
 
         # A name with an emoji, read back whole when the focus comes to its field.
         text = "Anna \U0001F3AD Bar"
