@@ -118,7 +118,11 @@ def main():
                                  capture_output=True, text=True, timeout=10).stdout.split()
         if windows:
             subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], timeout=10, check=False)
-        orca.wait_for(r"Reihe|Sitzpl", 5)
+        # At start the grid holds the focus.
+        heard = orca.wait_for(r"Reihe 1, Platz 1, frei", 8)
+        print("Orca, as the window comes up: %r" % heard, flush=True)
+        check("Orca names the cursor's seat as the window comes up",
+              [line for line in heard if line.startswith("Reihe")][:1] == ["Reihe 1, Platz 1, frei."], repr(heard))
 
         for how, leave, enter in [("Tab", "shift+Tab", "Tab"), ("Shift+Tab", "Tab", "shift+Tab")]:
             grid.grab_focus()
