@@ -14,6 +14,8 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick bc weston
     # the screen-reader test: a private session bus, the AT-SPI registry and its Python client
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # Orca itself in that session, speaking through speech-dispatcher's dummy module
+    orca speech-dispatcher
     # a real window manager for the focus test, its settings daemon on a private bus, the clipboard
     xfwm4 xfconf dbus xclip
     # the dark screenshot: a style with a dark colour scheme of its own

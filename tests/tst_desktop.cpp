@@ -123,7 +123,13 @@ void TestDesktop::seatTableHasNoHeaders()
     QCOMPARE(table->rowCount(), 18);
     QCOMPARE(table->columnCount(), 10);
     QCOMPARE(grid->childCount(), 180);
-    QVERIFY(!table->cellAt(18, 0) && !table->cellAt(0, 10));
+    // Outside the grid there is no cell, only one that spans nothing, for Qt's adaptor uses it unchecked.
+    for (const auto &[row, column] : {std::pair{18, 0}, {0, 10}, {-1, 0}, {99, 99}}) {
+        QAccessibleInterface *outside = table->cellAt(row, column);
+        QVERIFY(outside && !outside->isValid());
+        QCOMPARE(outside->tableCellInterface()->columnExtent(), 0);
+        QVERIFY(!outside->tableCellInterface()->isSelected());
+    }
     for (const auto &[row, column] : {std::pair{0, 0}, {2, 3}, {17, 9}}) {
         QAccessibleTableCellInterface *cell = table->cellAt(row, column)->tableCellInterface();
         QVERIFY(cell->rowHeaderCells().isEmpty());
@@ -302,14 +308,16 @@ void TestDesktop::textAtTheEndOfAField_data()
     };
     for (const auto &entry : texts) {
         const QString text = QString::fromUtf8(entry.text);
+        // A reader counts characters, not UTF-16 units.
+        const int length = int(text.toUcs4().size());
         for (int b = 0; b < 4; ++b) {
             const auto [name, boundary] = boundaries[b];
             QTest::addRow("%s, %s at the end", entry.text, name)
-                << text << int(boundary) << int(text.size()) << QString::fromUtf8(entry.atEnd[b]);
+                << text << int(boundary) << length << QString::fromUtf8(entry.atEnd[b]);
             QTest::addRow("%s, %s past the end", entry.text, name)
-                << text << int(boundary) << int(text.size()) + 3 << QString();
+                << text << int(boundary) << length + 3 << QString();
             QTest::addRow("%s, %s before the end", entry.text, name)
-                << text << int(boundary) << int(text.size()) - 1 << QString::fromUtf8(entry.beforeEnd[b]);
+                << text << int(boundary) << length - 1 << QString::fromUtf8(entry.beforeEnd[b]);
         }
     }
     QTest::addRow("empty, word at the end") << QString() << int(QAccessible::WordBoundary) << 0 << QString();
@@ -345,7 +353,8 @@ void TestDesktop::textAtTheEndOfAField()
         QFAIL("no answer within 5 seconds: the lookup loops");
     const Answer a = answer.get();
     QCOMPARE(a.text, expected);
-    QCOMPARE(a.text, text.mid(a.start, a.end - a.start));
+    const QList<uint> characters = text.toUcs4();
+    QCOMPARE(a.text, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()) + a.start, a.end - a.start));
 }
 
 namespace {

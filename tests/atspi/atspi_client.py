@@ -18,6 +18,8 @@ failures = []
 
 
 def check(name, ok, detail=""):
+    if len(detail) > 300:
+        detail = detail[:300] + "..."
     print(("PASS" if ok else "FAIL") + ": " + name + ("" if ok else " (" + detail + ")"), flush=True)
     if not ok:
         failures.append(name)
@@ -31,14 +33,18 @@ def pump(seconds):
             time.sleep(0.01)
 
 
-def find_app(name, seconds=20):
+def find_app(name, pid, seconds=20):
     desktop = Atspi.get_desktop(0)
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name and app.get_child_count() > 0:
-                return app
+            try:
+                if (app is not None and app.get_name() == name and app.get_process_id() == pid
+                        and app.get_child_count() > 0):
+                    return app
+            except GLib.Error:
+                pass  # a program that has just ended
         time.sleep(0.1)
     return None
 
@@ -150,24 +156,291 @@ def check_field_text(window):
                     check(case, False, error.message)
 
 
-def main():
-    program = sys.argv[1]
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+
+ALL_BOUNDARIES = [
+    ("character", Atspi.TextBoundaryType.CHAR),
+    ("word start", Atspi.TextBoundaryType.WORD_START),
+    ("word end", Atspi.TextBoundaryType.WORD_END),
+    ("sentence start", Atspi.TextBoundaryType.SENTENCE_START),
+    ("sentence end", Atspi.TextBoundaryType.SENTENCE_END),
+    ("line start", Atspi.TextBoundaryType.LINE_START),
+    ("line end", Atspi.TextBoundaryType.LINE_END),
+]
+
+# Texts that begin or end without a word, blanks, and characters beyond
+# UTF-16's single units; Qt 6.4's own boundary search spun on the first five.
+HOSTILE_TEXTS = [" 5", "+5", "$A", "-1", "\U0001F3AD Anna", "   ", "Anna \U0001F3AD Bar"]
+
+
+def offsets_for(length):
+    return [INT_MIN, -2, -1, 0, 1, length - 1, length, length + 1, INT_MAX]
+
+
+class Program:
+    """The program under test; once it has failed to answer in time or has
+    gone, every later call fails at once instead of waiting again."""
+
+    def __init__(self, process):
+        self.process = process
+        self.lost = None
+
+    def call(self, case, function, *arguments):
+        """The answer, or None when the call failed; a refusal (an error
+        reply) is an answer, a call that is not answered is not."""
+        if self.lost is None and self.process.poll() is not None:
+            self.lost = "the program ended with %s" % self.process.returncode
+        if self.lost is not None:
+            check(case, False, self.lost)
+            return None
+        try:
+            return ("answer", function(*arguments))
+        except GLib.Error as error:
+            if self.process.poll() is not None:
+                self.lost = "the program ended with %s during %s" % (self.process.returncode, case)
+            elif "imeout" in error.message or "NoReply" in error.message or "did not receive a reply" in error.message:
+                self.lost = "no answer to %s: %s" % (case, error.message)
+            else:
+                return ("refused", error.message)
+            check(case, False, self.lost)
+            return None
+
+
+def length_of(text):
+    return len(text)  # Python counts code points, as AT-SPI does
+
+
+def all_fields(window):
+    return [node for node in descendants(window) if node.get_role() == Atspi.Role.TEXT]
+
+
+def check_boundaries_everywhere(program, window):
+    fields = all_fields(window)
+    check("seven fields", len(fields) == 7, str(len(fields)))
+    for field in fields:
+        label = field.get_name()
+        full = label == "Name:"
+        for text in HOSTILE_TEXTS:
+            if program.call("set %r in %s" % (text, label), field.set_text_contents, text) is None:
+                return
+            length = length_of(text)
+            bad = []
+            for name, boundary in ALL_BOUNDARIES:
+                for offset in offsets_for(length):
+                    methods = [("at", field.get_text_at_offset)]
+                    if full:
+                        methods += [("before", field.get_text_before_offset), ("after", field.get_text_after_offset)]
+                    for method, function in methods:
+                        case = "%s %r %s %d by %s" % (label, text, method, offset, name)
+                        answer = program.call(case, function, offset, boundary)
+                        if answer is None:
+                            return
+                        piece = answer[1]
+                        start, end = piece.start_offset, piece.end_offset
+                        inside = (start, end) == (-1, -1) or 0 <= start <= end <= length
+                        if not inside or (inside and start >= 0 and piece.content != text[start:end]):
+                            bad.append("%s: %r %d..%d" % (case, piece.content, start, end))
+            check("%s answers every boundary of %r within the text" % (label, text), not bad, "; ".join(bad[:3]))
+
+
+def check_text_methods(program, window):
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    for text in ["-1", "\U0001F3AD Anna", "   ", "Anna \U0001F3AD Bar"]:
+        length = length_of(text)
+        for offset in offsets_for(length):
+            calls = [
+                ("GetText from", field.get_text, offset, INT_MAX),
+                ("GetText to", field.get_text, INT_MIN, offset),
+                ("GetCharacterAtOffset", field.get_character_at_offset, offset),
+                ("GetCharacterExtents", field.get_character_extents, offset, Atspi.CoordType.SCREEN),
+                ("GetAttributeRun", field.get_attribute_run, offset, False),
+                ("SetCaretOffset", field.set_caret_offset, offset),
+                ("GetCaretOffset", field.get_caret_offset),
+                ("SetSelection", field.set_selection, 0, offset, INT_MAX - offset if offset >= 0 else INT_MIN),
+                ("GetSelection", field.get_selection, 0),
+                ("AddSelection", field.add_selection, offset, -offset if offset != INT_MIN else INT_MAX),
+                ("RemoveSelection", field.remove_selection, 0),
+                ("ScrollSubstringTo", field.scroll_substring_to, offset, INT_MAX, Atspi.ScrollType.ANYWHERE),
+            ]
+            for call in calls:
+                if program.call("set %r" % text, field.set_text_contents, text) is None:
+                    return
+                if program.call("%s(%d) of %r" % (call[0], offset, text), *call[1:]) is None:
+                    return
+            check("every text method of %r at %d answers" % (text, offset), True)
+    # The ranges that overflowed an int in the sanitizer build.
+    for name, call in [
+        ("GetText(INT_MIN, INT_MAX)", lambda: field.get_text(INT_MIN, INT_MAX)),
+        ("DeleteText(-2147483647, 2)", lambda: field.delete_text(-2147483647, 2)),
+        ("DeleteText(INT_MIN, INT_MAX)", lambda: field.delete_text(INT_MIN, INT_MAX)),
+        ("SetSelection(0, INT_MIN, INT_MAX)", lambda: field.set_selection(0, INT_MIN, INT_MAX)),
+        ("AddSelection(INT_MAX, INT_MIN)", lambda: field.add_selection(INT_MAX, INT_MIN)),
+        ("SetTextContents", lambda: field.set_text_contents("Anna")),
+    ]:
+        program.call("set", field.set_text_contents, "Anna \U0001F3AD Bar")
+        answer = program.call(name, call)
+        check(name + " answers", answer is not None)
+    answer = program.call("GetText(INT_MIN, INT_MAX) again", field.get_text, INT_MIN, INT_MAX)
+    check("the program still answers after the overflowing ranges", answer is not None and answer[1] == "Anna")
+
+
+def check_characters(program, window):
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    for text in ["Zo\u00eb \U0001F3AD", "Anna \U0001F3AD Bar", "\U0001F3AD"]:
+        program.call("set %r" % text, field.set_text_contents, text)
+        count = program.call("count of %r" % text, field.get_character_count)
+        check("%r has %d characters" % (text, len(text)), count is not None and count[1] == len(text),
+              repr(count))
+        whole = program.call("whole %r" % text, field.get_text, 0, -1)
+        check("%r read back whole" % text, whole is not None and whole[1] == text, repr(whole))
+        last = program.call("last of %r" % text, field.get_text, len(text) - 1, len(text))
+        check("the last character of %r" % text, last is not None and last[1] == text[-1], repr(last))
+        line = program.call("line of %r" % text, field.get_text_at_offset, len(text), Atspi.TextBoundaryType.LINE_START)
+        check("the line at the end of %r" % text,
+              line is not None and (line[1].content, line[1].start_offset, line[1].end_offset) == (text, 0, len(text)),
+              repr(line and (line[1].content, line[1].start_offset, line[1].end_offset)))
+        program.call("caret", field.set_caret_offset, len(text))
+        caret = program.call("caret of %r" % text, field.get_caret_offset)
+        check("the caret at the end of %r" % text, caret is not None and caret[1] == len(text), repr(caret))
+        program.call("select", field.set_selection, 0, len(text) - 1, len(text))
+        selected = program.call("selection of %r" % text, field.get_selection, 0)
+        check("the selection of the last character of %r" % text,
+              selected is not None and (selected[1].start_offset, selected[1].end_offset) == (len(text) - 1, len(text)),
+              repr(selected and (selected[1].start_offset, selected[1].end_offset)))
+
+
+def check_edits(program, window):
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    program.call("set", field.set_text_contents, "Zo\u00eb")
+    program.call("InsertText far past the end", field.insert_text, 100000000, "a", 1)
+    text = program.call("text after the insert", field.get_text, 0, -1)
+    check("an insert far past the end goes at the end", text is not None and text[1] == "Zo\u00eba", repr(text))
+    program.call("set", field.set_text_contents, "Zo\u00eb \U0001F3AD")
+    program.call("InsertText after the emoji", field.insert_text, 5, "a", 1)
+    text = program.call("text after the emoji", field.get_text, 0, -1)
+    check("an insert counts characters", text is not None and text[1] == "Zo\u00eb \U0001F3ADa", repr(text))
+    program.call("InsertText of a gigabyte", field.insert_text, 100, "$A", 2 ** 30)
+    count = program.call("count after the gigabyte", field.get_character_count)
+    check("an insert of a gigabyte is refused", count is not None and count[1] == 6, repr(count))
+    program.call("CopyText(0, INT_MAX)", field.copy_text, 0, INT_MAX)
+    for _ in range(2):
+        program.call("PasteText(INT_MAX - 1)", field.paste_text, INT_MAX - 1)
+    text = program.call("text after the pastes", field.get_text, 0, -1)
+    check("pasting past the end pastes at the end", text is not None and text[1] == "Zo\u00eb \U0001F3ADa" * 3,
+          repr(text))
+    program.call("clear", field.set_text_contents, "")
+
+
+def check_bounded_ranges(program, window):
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    program.call("set", field.set_text_contents, "Anna")
+    answer = program.call("GetBoundedRanges", field.get_bounded_ranges, 0, 0, 10000, 10000,
+                          Atspi.CoordType.SCREEN, Atspi.TextClipType.NONE, Atspi.TextClipType.NONE)
+    check("GetBoundedRanges answers at once", answer is not None, repr(answer))
+
+
+def check_table_outside(program, window):
+    grid = find(window, Atspi.Role.TABLE)
+    calls = [
+        ("GetColumnExtentAt(18, 0)", grid.get_column_extent_at, 18, 0),
+        ("GetRowExtentAt(0, -1)", grid.get_row_extent_at, 0, -1),
+        ("GetRowColumnExtentsAtIndex(180)", grid.get_row_column_extents_at_index, 180),
+        ("GetRowColumnExtentsAtIndex(-1)", grid.get_row_column_extents_at_index, -1),
+        ("IsSelected(99, 99)", grid.is_selected, 99, 99),
+        ("IsSelected(INT_MIN, INT_MAX)", grid.is_selected, INT_MIN, INT_MAX),
+        ("GetIndexAt(18, 10)", grid.get_index_at, 18, 10),
+        ("GetRowAtIndex(180)", grid.get_row_at_index, 180),
+        ("GetColumnAtIndex(-1)", grid.get_column_at_index, -1),
+        ("GetAccessibleAt(-1, 0)", grid.get_accessible_at, -1, 0),
+        ("GetRowHeader(18)", grid.get_row_header, 18),
+        ("GetColumnHeader(INT_MAX)", grid.get_column_header, INT_MAX),
+        ("GetRowDescription(-1)", grid.get_row_description, -1),
+        ("IsRowSelected(INT_MIN)", grid.is_row_selected, INT_MIN),
+        ("IsColumnSelected(INT_MAX)", grid.is_column_selected, INT_MAX),
+    ]
+    for call in calls:
+        answer = program.call(call[0], *call[1:])
+        check(call[0] + " answers", answer is not None)
+    inside = program.call("GetColumnExtentAt(17, 9)", grid.get_column_extent_at, 17, 9)
+    check("a cell inside spans one column", inside is not None and inside[1] == 1, repr(inside))
+
+
+def check_grid_entry(program, window):
+    """Entering the grid, the reader's focus ends on the cursor's cell, not on
+    the nameless table: Orca speaks the seat."""
+    grid = find(window, Atspi.Role.TABLE)
+    field = find(window, Atspi.Role.TEXT, "Platz:", parent="Kartenverkauf")
+    focused = []
+
+    def on_event(event):
+        if event.detail1 and event.source is not None:
+            focused.append((event.source.get_role(), event.source.get_name()))
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:state-changed:focused")
+    # Without a window manager the window is active only once it has the X focus.
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid)],
+                             capture_output=True, text=True, timeout=10).stdout.split()
+    if windows:
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], timeout=10)
+    pump(1.0)
+    expected = (Atspi.Role.TABLE_CELL, "Reihe 1, Platz 1, frei")
+    def key(name):
+        return lambda: subprocess.run(["xdotool", "key", name], timeout=10)
+
+    # How the grid is entered, after leaving it for its neighbour on that side.
+    for how, leave, enter in [("by the reader", field.grab_focus, grid.grab_focus),
+                              ("by Tab", key("shift+Tab"), key("Tab")),
+                              ("by Shift+Tab", key("Tab"), key("shift+Tab")),
+                              ("by Tab again", key("shift+Tab"), key("Tab"))]:
+        program.call("focus on the grid", grid.grab_focus)
+        program.call("leave the grid", leave)
+        pump(0.5)
+        del focused[:]
+        program.call("enter the grid " + how, enter)
+        end = time.monotonic() + 2
+        while time.monotonic() < end:
+            pump(0.05)
+        check("entering the grid %s, the reader's focus ends on the cursor's seat" % how,
+              bool(focused) and focused[-1] == expected, repr(focused))
+    listener.deregister("object:state-changed:focused")
+
+
+def check_basics(program, window):
+    check_window(window)
+    check_grid(window)
+    check_takings(window)
+    check_field_text(window)
+
+
+def run_program(path, groups):
+    """Starts the program afresh for groups of checks, so that a crash or a
+    freeze in one group leaves the others their own answers."""
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    process = subprocess.Popen([program], env=environment)
+    process = subprocess.Popen([path], env=environment)
     try:
-        Atspi.set_timeout(CALL_TIMEOUT_MS, 10000)
-        app = find_app(os.path.basename(program))
+        app = find_app(os.path.basename(path), process.pid)
         if app is None:
             check("program on the accessibility bus", False, "not found")
-            return 1
+            return
         window = app.get_child_at_index(0)
-        check_window(window)
-        check_grid(window)
-        check_takings(window)
-        check_field_text(window)
+        program = Program(process)
+        for group in groups:
+            group(program, window)
+        check("the program still runs after " + ", ".join(group.__name__ for group in groups),
+              process.poll() is None, str(process.returncode))
     finally:
         process.kill()
         process.wait()
+
+
+def main():
+    path = sys.argv[1]
+    Atspi.set_timeout(CALL_TIMEOUT_MS, 10000)
+    run_program(path, [check_basics])
+    for group in [check_grid_entry, check_table_outside, check_bounded_ranges, check_characters, check_edits,
+                  check_text_methods, check_boundaries_everywhere]:
+        run_program(path, [group])
     print("%d failed" % len(failures))
     return 1 if failures else 0
 

@@ -4,6 +4,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -345,4 +346,60 @@ TEST_CASE("screen reader: an object held after its window is gone answers that i
     CHECK(name == nullptr);
     // The grid let go of it with its window: this was the last reference.
     CHECK(held->Release() == 0);
+}
+
+// Every method that takes a child, with the ids a client may send: inside the
+// table each answers, outside each refuses, none crashes or waits.
+TEST_CASE("screen reader: every method answers an id outside the table with a refusal")
+{
+    Kasse kasse;
+    Reader reader(NativeHandle(kasse.form->StringGrid1));
+    struct Row
+    {
+        LONG id;
+        bool inside;
+    };
+    const Row rows[] = {{LONG_MIN, false}, {-2, false}, {-1, false}, {1, true}, {2, true},   {179, true},
+                        {180, true},       {181, false}, {182, false}, {100000000, false}, {LONG_MAX, false}};
+    for (const Row &row : rows) {
+        CAPTURE(row.id);
+        const VARIANT child = Reader::child(row.id);
+        const auto answered = [&row](HRESULT result) {
+            return row.inside ? SUCCEEDED(result) : result == E_INVALIDARG;
+        };
+        BSTR text = nullptr;
+        CHECK(answered(reader.object->get_accName(child, &text)));
+        SysFreeString(text);
+        text = nullptr;
+        CHECK(answered(reader.object->get_accValue(child, &text)));
+        CHECK(answered(reader.object->get_accDescription(child, &text)));
+        SysFreeString(text);
+        text = nullptr;
+        CHECK(answered(reader.object->get_accHelp(child, &text)));
+        CHECK(answered(reader.object->get_accKeyboardShortcut(child, &text)));
+        CHECK(answered(reader.object->get_accDefaultAction(child, &text)));
+        CHECK(text == nullptr);
+        VARIANT result;
+        VariantInit(&result);
+        CHECK(answered(reader.object->get_accRole(child, &result)));
+        CHECK(answered(reader.object->get_accState(child, &result)));
+        IDispatch *object = nullptr;
+        CHECK((row.inside ? reader.object->get_accChild(child, &object) == S_FALSE
+                          : reader.object->get_accChild(child, &object) == E_INVALIDARG));
+        CHECK(object == nullptr);
+        LONG left = 0, top = 0, width = 0, height = 0;
+        CHECK(answered(reader.object->accLocation(&left, &top, &width, &height, child)));
+        for (const LONG direction : {NAVDIR_UP, NAVDIR_DOWN, NAVDIR_LEFT, NAVDIR_RIGHT, NAVDIR_NEXT, NAVDIR_PREVIOUS}) {
+            VARIANT end;
+            VariantInit(&end);
+            CHECK(answered(reader.object->accNavigate(direction, child, &end)));
+        }
+        CHECK((row.inside ? reader.object->accDoDefaultAction(child) == DISP_E_MEMBERNOTFOUND
+                          : reader.object->accDoDefaultAction(child) == E_INVALIDARG));
+        if (!row.inside)
+            CHECK(reader.object->accSelect(SELFLAG_TAKESELECTION, child) == E_INVALIDARG);
+    }
+    // The refusals changed nothing: the cursor's seat is still the first.
+    CHECK(kasse.form->StringGrid1->Col() == 1);
+    CHECK(kasse.form->StringGrid1->Row() == 1);
 }

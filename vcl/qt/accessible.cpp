@@ -2,16 +2,24 @@
 #include "vcl/forms.h"
 #include "vcl/qt/grid.h"
 #include "vcl/qt/qtstrings.h"
+#include "vcl/readerquery.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -22,8 +30,45 @@ public:
     explicit TFormAccessible(QWidget *form) : QAccessibleWidget(form, QAccessible::Window) {}
 };
 
-// Qt's text interface for line edits, with one fault less: Qt 6.4 asked for
-// the word or sentence at the end of the text loops for ever.
+std::u16string unitsOf(const QString &text)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size()));
+}
+
+QString toQString(const std::u16string &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+TReaderBoundary readerBoundary(QAccessible::TextBoundaryType type)
+{
+    switch (type) {
+    case QAccessible::CharBoundary: return TReaderBoundary::Character;
+    case QAccessible::WordBoundary: return TReaderBoundary::Word;
+    case QAccessible::SentenceBoundary: return TReaderBoundary::Sentence;
+    case QAccessible::ParagraphBoundary:
+    case QAccessible::LineBoundary: return TReaderBoundary::Line;
+    case QAccessible::NoBoundary: return TReaderBoundary::Whole;
+    }
+    return TReaderBoundary::Whole;
+}
+
+// A client's call runs from Qt's D-Bus dispatch, where nothing may throw: a
+// text too large to copy is answered as none.
+template <class Result, class Call>
+Result guarded(Result none, Call call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        return none;
+    }
+}
+
+// The text interface of a line edit, answered by the layer's rules rather
+// than Qt's: Qt 6.4's boundary search runs for ever on a text that does not
+// begin with a word, and Qt counts UTF-16 units where AT-SPI counts
+// characters. Offsets a client sends are held to the text (vcl/readerquery.h).
 class TEditAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface
@@ -74,10 +119,14 @@ public:
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && edit()->hasSelectedText()) {
-            *startOffset = edit()->selectionStart();
-            *endOffset = edit()->selectionEnd();
-        }
+        if (selectionIndex != 0 || !edit()->hasSelectedText())
+            return;
+        guarded(false, [&] {
+            const TReaderText all = reader();
+            *startOffset = all.OffsetOf(edit()->selectionStart());
+            *endOffset = all.OffsetOf(edit()->selectionEnd());
+            return true;
+        });
     }
     int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
@@ -88,72 +137,87 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
-            edit()->setSelection(startOffset, endOffset - startOffset);
+        if (selectionIndex != 0)
+            return;
+        guarded(false, [&] {
+            const TReaderText all = reader();
+            const TReaderRange span = all.Span(startOffset, endOffset);
+            const std::size_t from = all.UnitOf(span.Start);
+            edit()->setSelection(int(from), int(all.UnitOf(span.End) - from));
+            return true;
+        });
     }
-    int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int cursorPosition() const override
+    {
+        return guarded(0, [&] { return reader().Caret(); });
+    }
+    void setCursorPosition(int position) override
+    {
+        guarded(false, [&] {
+            edit()->setCursorPosition(int(reader().UnitOf(position)));
+            return true;
+        });
+    }
     QString text(int startOffset, int endOffset) const override
     {
-        if (startOffset > endOffset)
-            return QString();
-        return edit()->text().mid(startOffset, endOffset - startOffset);
+        return guarded(QString(), [&] {
+            const TReaderText all = reader();
+            return toQString(all.Text(all.Range(startOffset, endOffset)));
+        });
     }
-    int characterCount() const override { return int(edit()->text().size()); }
+    int characterCount() const override
+    {
+        return guarded(0, [&] { return reader().Length(); });
+    }
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                              int *endOffset) const override
     {
-        return QAccessibleTextInterface::textBeforeOffset(resolved(offset), boundaryType, startOffset, endOffset);
+        return piece(&TReaderText::Before, offset, boundaryType, startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                             int *endOffset) const override
     {
-        return QAccessibleTextInterface::textAfterOffset(resolved(offset), boundaryType, startOffset, endOffset);
+        return piece(&TReaderText::After, offset, boundaryType, startOffset, endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                          int *endOffset) const override
     {
-        offset = resolved(offset);
-        const int length = characterCount();
-        if (offset < length)
-            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-        // Past the end there is nothing, as Qt answers for an offset outside the text.
-        if (offset > length) {
-            *startOffset = *endOffset = -1;
-            return QString();
-        }
-        // At the end there is no character; a word, sentence, line or
-        // paragraph is the one the end closes, as at the last character.
-        if (boundaryType == QAccessible::CharBoundary || length == 0) {
-            *startOffset = *endOffset = length;
-            return QString();
-        }
-        return QAccessibleTextInterface::textAtOffset(length - 1, boundaryType, startOffset, endOffset);
+        return piece(&TReaderText::At, offset, boundaryType, startOffset, endOffset);
     }
 
     QRect characterRect(int offset) const override
     {
-        const QString all = edit()->text();
-        if (offset < 0 || offset >= all.size())
-            return QRect();
-        // The cursor's place is the one position Qt tells; others are measured from it.
-        const QFontMetrics metrics(edit()->font());
-        const int cursor = edit()->cursorPosition();
-        const QRect cursorRect = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = cursorRect.center().x() + metrics.horizontalAdvance(all.left(offset))
-            - metrics.horizontalAdvance(all.left(cursor));
-        const QRect rect(x, cursorRect.top(), metrics.horizontalAdvance(all.mid(offset, 1)), cursorRect.height());
-        return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
+        return guarded(QRect(), [&] {
+            const TReaderText reading = reader();
+            if (offset < 0 || offset >= reading.Length())
+                return QRect();
+            const QString all = edit()->text();
+            const int from = int(reading.UnitOf(offset));
+            const int units = int(reading.UnitOf(std::int64_t(offset) + 1)) - from;
+            // The cursor's place is the one position Qt tells; others are measured from it.
+            const QFontMetrics metrics(edit()->font());
+            const int cursor = edit()->cursorPosition();
+            const QRect cursorRect = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const int x = cursorRect.center().x() + metrics.horizontalAdvance(all.left(from))
+                - metrics.horizontalAdvance(all.left(cursor));
+            const QRect rect(x, cursorRect.top(), metrics.horizontalAdvance(all.mid(from, units)), cursorRect.height());
+            return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
+        });
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+        return guarded(-1, [&] { return reader().OffsetOf(edit()->cursorPositionAt(edit()->mapFromGlobal(point))); });
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
-        edit()->setCursorPosition(endIndex);
-        edit()->setCursorPosition(startIndex);
+        guarded(false, [&] {
+            const TReaderText all = reader();
+            const TReaderRange range = all.Span(startIndex, endIndex);
+            edit()->setCursorPosition(int(all.UnitOf(range.End)));
+            edit()->setCursorPosition(int(all.UnitOf(range.Start)));
+            return true;
+        });
     }
     // A field's text is one run without attributes. An empty run, as Qt
     // answers, makes Orca 43 cut the last character off the line it reads.
@@ -169,29 +233,48 @@ public:
         return QString();
     }
 
-    // Editable text interface
-    void deleteText(int startOffset, int endOffset) override
-    {
-        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
-    }
-    void insertText(int offset, const QString &text) override
-    {
-        edit()->setText(edit()->text().insert(offset, text));
-    }
+    // Editable text interface. An end of -1 is the end of the text, as for GetText.
+    void deleteText(int startOffset, int endOffset) override { replace(startOffset, endOffset, QString()); }
+    void insertText(int offset, const QString &text) override { replace(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
-        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+        replace(startOffset, endOffset, text);
     }
 
 private:
-    // -1 stands for the end and -2 for the cursor, as assistive clients send them.
-    int resolved(int offset) const
+    TReaderText reader() const
     {
-        if (offset == -1)
-            return characterCount();
-        if (offset == -2)
-            return cursorPosition();
-        return offset;
+        return TReaderText(unitsOf(edit()->text()), std::size_t(std::max(0, edit()->cursorPosition())));
+    }
+
+    QString piece(TReaderRange (TReaderText::*find)(std::int64_t, TReaderBoundary) const, int offset,
+                  QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+    {
+        *startOffset = *endOffset = -1;
+        return guarded(QString(), [&] {
+            const TReaderText all = reader();
+            const TReaderRange range = (all.*find)(offset, readerBoundary(boundaryType));
+            *startOffset = range.Start;
+            *endOffset = range.End;
+            return toQString(all.Text(range));
+        });
+    }
+
+    // A text that cannot be held leaves the field as it was.
+    void replace(int startOffset, int endOffset, const QString &text)
+    {
+        guarded(false, [&] {
+            const TReaderText all = reader();
+            const std::optional<TReaderEdit> change = all.Edit(
+                startOffset, endOffset == -1 && startOffset != -1 ? all.Length() : endOffset,
+                std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())));
+            if (!change)
+                return false;
+            QString changed = edit()->text();
+            changed.replace(qsizetype(change->Position), qsizetype(change->Count), text);
+            edit()->setText(changed);
+            return true;
+        });
     }
 };
 
@@ -257,10 +340,11 @@ public:
     bool isSelected() const override { return isValid() && grid().Cursor().Selects(gridColumn(), gridRow()); }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return column; }
-    int rowIndex() const override { return row; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
+    // The cell that stands for one outside the grid spans nothing and lies nowhere.
+    int columnIndex() const override { return isValid() ? column : -1; }
+    int rowIndex() const override { return isValid() ? row : -1; }
+    int columnExtent() const override { return isValid() ? 1 : 0; }
+    int rowExtent() const override { return isValid() ? 1 : 0; }
     QAccessibleInterface *table() const override { return parent(); }
 
 private:
@@ -332,11 +416,16 @@ public:
         return cellAt(grid().Row() - TStringGrid::FixedRows, grid().Col() - TStringGrid::FixedCols);
     }
 
-    // Table interface
+    // Table interface. Qt 6.4's adaptor uses the cell of a client's row and
+    // column unchecked (GetColumnExtentAt, IsSelected, ...): outside the grid
+    // it gets one invalid cell that answers nothing.
     QAccessibleInterface *cellAt(int row, int column) const override
     {
-        if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-            return nullptr;
+        if (!ReaderCell(row, column, rowCount(), columnCount())) {
+            if (!outside)
+                outside = QAccessible::registerAccessibleInterface(new TGridCellAccessible(view(), -1, -1));
+            return QAccessible::accessibleInterface(outside);
+        }
         const auto found = cells.find({row, column});
         if (found != cells.end())
             return QAccessible::accessibleInterface(found->second);
@@ -412,16 +501,21 @@ public:
 private:
     bool selected(int row, int column) const
     {
-        return grid().Cursor().Selects(column + TStringGrid::FixedCols, row + TStringGrid::FixedRows);
+        return ReaderCell(row, column, rowCount(), columnCount())
+            && grid().Cursor().Selects(column + TStringGrid::FixedCols, row + TStringGrid::FixedRows);
     }
     void forgetCells()
     {
         for (const auto &[place, id] : cells)
             QAccessible::deleteAccessibleInterface(id);
         cells.clear();
+        if (outside)
+            QAccessible::deleteAccessibleInterface(outside);
+        outside = 0;
     }
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells;
+    mutable QAccessible::Id outside = 0;
 };
 
 // What a control announces, as an object of its own beside it: Orca 43
@@ -478,6 +572,80 @@ QAccessibleInterface *announcementOf(QWidget *owner)
     return announcement;
 }
 
+// One of AT-SPI's text ranges (start, end, text, value), the element of
+// GetBoundedRanges' answer.
+struct TTextRangeRow
+{
+    int start = 0;
+    int end = 0;
+    QString text;
+    QDBusVariant value;
+};
+
+// Qt 6.4 answers GetBoundedRanges with an empty list of a type it never
+// registered with D-Bus, so the answer is never sent and a client waits out
+// its timeout. Registered here under Qt's name, that list goes out as what it
+// always is, an empty array of ranges.
+struct TNoTextRanges
+{
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const TTextRangeRow &row)
+{
+    argument.beginStructure();
+    argument << row.start << row.end << row.text << row.value;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, TTextRangeRow &row)
+{
+    argument.beginStructure();
+    argument >> row.start >> row.end >> row.text >> row.value;
+    argument.endStructure();
+    return argument;
+}
+
+void marshallNoRanges(QDBusArgument &argument, const void *)
+{
+    argument.beginArray(QMetaType::fromType<TTextRangeRow>());
+    argument.endArray();
+}
+
+void demarshallNoRanges(const QDBusArgument &argument, void *)
+{
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        TTextRangeRow row;
+        argument >> row;
+    }
+    argument.endArray();
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const TNoTextRanges &ranges)
+{
+    marshallNoRanges(argument, &ranges);
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, TNoTextRanges &ranges)
+{
+    demarshallNoRanges(argument, &ranges);
+    return argument;
+}
+
+void answerBoundedRanges()
+{
+    qDBusRegisterMetaType<TTextRangeRow>();
+    qDBusRegisterMetaType<TNoTextRanges>();
+    const QByteArray qtList = QByteArrayLiteral("QList<QSpiTextRange>");
+    const QMetaType known = QMetaType::fromName(qtList);
+    if (!known.isValid())
+        QMetaType::registerNormalizedTypedef(qtList, QMetaType::fromType<TNoTextRanges>());
+    else if (known != QMetaType::fromType<TNoTextRanges>())
+        QDBusMetaType::registerMarshallOperators(known, marshallNoRanges, demarshallNoRanges);
+}
+
 QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
 {
     // The native part of a TForm.
@@ -500,6 +668,7 @@ QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
 void InstallAccessibility()
 {
     QAccessible::installFactory(layerAccessible);
+    answerBoundedRanges();
 }
 
 void Announce(QWidget *from, const QString &text)
@@ -520,5 +689,7 @@ QAccessibleInterface *AccessibleCell(QWidget *grid, int column, int row)
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
     if (!table || !table->tableInterface())
         return nullptr;
-    return table->tableInterface()->cellAt(row - TStringGrid::FixedRows, column - TStringGrid::FixedCols);
+    QAccessibleInterface *cell =
+        table->tableInterface()->cellAt(row - TStringGrid::FixedRows, column - TStringGrid::FixedCols);
+    return cell && cell->isValid() ? cell : nullptr;
 }

@@ -276,6 +276,19 @@ void TGridWidget::Announce(TGridEvent event, int column, int row)
 {
     if (!QAccessible::isActive() || event == TGridEvent::NameChange)
         return;
+    // Qt tells readers of the table's own focus only after the focus event:
+    // the cursor's cell is told after that, or Orca lands on the nameless
+    // table and says nothing of the seat.
+    if (event == TGridEvent::Focus && enteringFocus) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, column, row] {
+                if (Focused() && grid.Col() == column && grid.Row() == row)
+                    Announce(TGridEvent::Focus, column, row);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     QAccessibleInterface *cell = AccessibleCell(this, column, row);
     if (!cell)
         return;
@@ -354,7 +367,9 @@ void TGridWidget::mouseReleaseEvent(QMouseEvent *)
 void TGridWidget::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
+    enteringFocus = true;
     events.NativeGridFocus(true);
+    enteringFocus = false;
 }
 
 void TGridWidget::focusOutEvent(QFocusEvent *event)

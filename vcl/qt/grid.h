@@ -58,4 +58,5 @@ private:
     TNativeGridEvents &events;
     TGridModel *cells;
     bool dragging = false;
+    bool enteringFocus = false;
 };

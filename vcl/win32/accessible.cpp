@@ -7,9 +7,11 @@
 #include "vcl/win32/com.h"
 #include "vcl/win32/grid.h"
 #include "vcl/win32/wstrings.h"
+#include "vcl/readerquery.h"
 
 #include <oleacc.h>
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -401,11 +403,17 @@ private:
     static bool isSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
     // The (column, row) of a child id; none for the table itself, a wrong id or a grid that is gone.
+    // Ids count the normal cells from 1, row by row, as the layer's rule for a reader's cells does from 0.
     std::optional<std::pair<int, int>> cell(const VARIANT &child) const
     {
-        if (!window || child.vt != VT_I4 || child.lVal <= CHILDID_SELF)
+        if (!window || child.vt != VT_I4)
             return std::nullopt;
-        return window->grid.CellStore().CellOfChild(child.lVal);
+        const TGridCells &cells = window->grid.CellStore();
+        const auto at = ReaderCellOfIndex(std::int64_t(child.lVal) - 1, cells.RowCount() - TStringGrid::FixedRows,
+                                          cells.ColCount() - TStringGrid::FixedCols);
+        if (!at)
+            return std::nullopt;
+        return std::pair{at->second + TStringGrid::FixedCols, at->first + TStringGrid::FixedRows};
     }
 
     LONG references = 1;
