@@ -14,8 +14,9 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick bc weston
     # the screen-reader test: a private session bus, the AT-SPI registry and its Python client
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
-    # a real window manager for the focus test, its settings daemon on a private bus, the clipboard
-    xfwm4 xfconf dbus xclip
+    # a real window manager for the focus test, its settings daemon on a private bus, the clipboard;
+    # dbus-launch, which starts a session bus where none is named, for the test that none is left behind
+    xfwm4 xfconf dbus xclip dbus-x11
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
     # the package and desktop checks: Debian package, desktop entry, AppStream, Windows resources
