@@ -40,13 +40,15 @@ endfunction()
 
 # Reads "XXXX..YYYY ; Value # comment" lines whose value is one of the wanted
 # ones and appends "first;last;Value" (decimal, zero-padded so that a sort of
-# the text is a sort by code point) to the list named by out.
+# the text is a sort by code point) to the list named by out. A value is read
+# whole, up to the blanks or the comment after it (LineBreak.txt has B2, H2
+# and H3); a data line that does not read so stops the build.
 function(read_ranges file wanted out)
     file(STRINGS "${file}" lines REGEX "^[0-9A-F]")
     set(ranges "${${out}}")
     foreach(line IN LISTS lines)
-        if(NOT line MATCHES "^([0-9A-F]+)(\\.\\.([0-9A-F]+))?[ \t]*;[ \t]*([A-Za-z_]+)")
-            continue()
+        if(NOT line MATCHES "^([0-9A-F]+)(\\.\\.([0-9A-F]+))?[ \t]*;[ \t]*([A-Za-z0-9_]+)[ \t]*(#.*)?$")
+            message(FATAL_ERROR "${file}: cannot read \"${line}\"")
         endif()
         set(value "${CMAKE_MATCH_4}")
         list(FIND wanted "${value}" index)
@@ -72,7 +74,7 @@ endfunction()
 
 # Sorts, merges and writes one table. mapping is "UcdValue=CppValue;...";
 # a table of one value (a set) writes its ranges only.
-function(write_table name type mapping ranges)
+function(write_table name type mapping ranges source)
     list(SORT ranges)
     set(text "")
     set(open FALSE)
@@ -110,7 +112,14 @@ function(write_table name type mapping ranges)
         math(EXPR b "${openLast}" OUTPUT_FORMAT HEXADECIMAL)
         string(APPEND text "    {${a}, ${b}${openValue}},\n")
     endif()
-    set(tables "${tables}constexpr ${type} ${name}[] = {\n${text}};\n\n" PARENT_SCOPE)
+    # What the table holds, for the test that counts it against its source.
+    set(values "")
+    foreach(pair IN LISTS mapping)
+        string(REGEX REPLACE "=.*$" "" value "${pair}")
+        string(APPEND values " ${value}")
+    endforeach()
+    file(RELATIVE_PATH source "${UCD}" "${source}")
+    set(tables "${tables}// ${name} from ${source}:${values}\nconstexpr ${type} ${name}[] = {\n${text}};\n\n" PARENT_SCOPE)
 endfunction()
 
 ucd_file(graphemeFile auxiliary/GraphemeBreakProperty.txt GraphemeBreakProperty.txt)
@@ -127,28 +136,31 @@ foreach(value IN LISTS graphemeValues)
 endforeach()
 set(ranges "")
 read_ranges("${graphemeFile}" "${graphemeValues}" ranges)
-write_table(graphemeRanges GraphemeRange "${graphemeMapping}" "${ranges}")
+write_table(graphemeRanges GraphemeRange "${graphemeMapping}" "${ranges}" "${graphemeFile}")
 
 set(ranges "")
 read_ranges("${emojiFile}" "Extended_Pictographic" ranges)
-write_table(pictographicRanges CodeRange "Extended_Pictographic=" "${ranges}")
+write_table(pictographicRanges CodeRange "Extended_Pictographic=" "${ranges}" "${emojiFile}")
 
 # Wide and fullwidth letters take two columns.
 set(ranges "")
 read_ranges("${widthFile}" "W;F" ranges)
-write_table(wideRanges CodeRange "W=;F=" "${ranges}")
+write_table(wideRanges CodeRange "W=;F=" "${ranges}" "${widthFile}")
 
 # A line may break after these: mandatory breaks, spaces, hyphens and the
-# breaks after, and the ideographs, syllables and emoji that break between
-# any two of them.
-set(breakClasses BK CR LF NL SP ZW BA HY B2 ID H2 H3 EB)
+# breaks after, dashes that break on both sides (B2), and the ideographs and
+# emoji that break between any two of them. Not Hangul (H2, H3 and the jamo):
+# Qt keeps a Korean word together and breaks it only where it may break
+# Latin text, so a stretch of syllables needs the rule's breaks like a
+# stretch of letters.
+set(breakClasses BK CR LF NL SP ZW BA HY B2 ID EB)
 set(breakMapping "")
 foreach(value IN LISTS breakClasses)
     list(APPEND breakMapping "${value}=")
 endforeach()
 set(ranges "")
 read_ranges("${lineFile}" "${breakClasses}" ranges)
-write_table(breakAfterRanges CodeRange "${breakMapping}" "${ranges}")
+write_table(breakAfterRanges CodeRange "${breakMapping}" "${ranges}" "${lineFile}")
 
 file(STRINGS "${graphemeFile}" version LIMIT_COUNT 1)
 string(REGEX REPLACE "^# *" "" version "${version}")

@@ -16,8 +16,9 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # Orca itself in that session, speaking through speech-dispatcher's dummy module
     orca speech-dispatcher
-    # a real window manager for the focus test, its settings daemon on a private bus, the clipboard
-    xfwm4 xfconf dbus xclip
+    # a real window manager for the focus test, its settings daemon on a private bus, the clipboard;
+    # dbus-launch, which starts a session bus where none is named, for the test that none is left behind
+    xfwm4 xfconf dbus xclip dbus-x11
     # the dark screenshot: a style with a dark colour scheme of its own
     adwaita-qt6
     # the package and desktop checks: Debian package, its manual page, desktop entry, AppStream,

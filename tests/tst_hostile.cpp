@@ -150,6 +150,7 @@ void oddTexts()
     QTest::newRow("20000 combining marks") << "A" + repeated(20000, "\u0301");
     QTest::newRow("100000 combining marks") << "A" + repeated(100000, "\u0301");
     QTest::newRow("5000 Hangul jamo") << repeated(5000, "\u1100");
+    QTest::newRow("3000 Hangul syllables") << repeated(1500, QStringLiteral("김민"));
     QTest::newRow("emoji ZWJ chain") << repeated(3000, "👩\u200D") + "👧";
     QTest::newRow("bidi overrides") << repeated(3000, "\u202Eשלום\u202C");
     QTest::newRow("lone surrogates") << repeated(3000, QString(QChar(0xD800)) + "x" + QChar(0xDC00));
@@ -261,7 +262,12 @@ void TestHostile::longNamesComeBackWhole_data()
                                           << QSize(1280, 1024);
     QTest::newRow("over the limit") << repeated(300, note).left(int(BoxTextWholeLimit) + 1) << never;
     QTest::newRow("a pasted page") << repeated(3000, note) << never;
-    QTest::newRow("80 short lines") << repeated(80, QStringLiteral("Reihe 1, Platz 2\n")) << never;
+    // Taller than any of the suite's screens in any font: whether 80 lines fit one
+    // of 1080 px depends on the font's line height (12 px in Tahoma, 14 in DejaVu Sans).
+    QTest::newRow("300 short lines") << repeated(300, QStringLiteral("Reihe 1, Platz 2\n")) << never;
+    QTest::newRow("40 ideographs") << repeated(20, QStringLiteral("山田")) << always;
+    QTest::newRow("a Korean name of 40 syllables in words") << repeated(10, QStringLiteral("김민서준 ")) << always;
+    QTest::newRow("names joined by dashes") << repeated(20, QStringLiteral("Anna\u2014Berta\u2014")) << always;
 }
 
 // A name is never lost: whole in the box's text, or whole in its details,

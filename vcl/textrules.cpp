@@ -119,10 +119,13 @@ Between between(Grapheme before, Grapheme after, bool afterPictographic)
     return Between::Breaks; // GB999
 }
 
-// Whether c is a control character no box draws: all of C0 and C1 but tab and line ends.
-bool hiddenControl(char32_t c)
+// Whether the box leaves c out: a control character no box draws (all of C0
+// and C1 but tab and line ends), or a lone surrogate, which is no character
+// at all: Qt draws it as U+FFFD, which neither Tahoma nor Liberation Sans has.
+bool hidden(char32_t c)
 {
-    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F)
+           || (c >= 0xD800 && c <= 0xDFFF);
 }
 
 // The end of the cluster at start, looked for no further than stop: a flood
@@ -198,7 +201,7 @@ bool isPlain(const std::u16string &s, std::size_t runLimit, const TBoxLines &lin
             return false;
         for (std::size_t i = start, length = 0; i < end; i += length) {
             const char32_t c = codePointAt(s, i, length);
-            if (hiddenControl(c))
+            if (hidden(c))
                 return false;
             run = breaksAfter(c, lines) ? 0 : run + width(c);
             if (run > runLimit)
@@ -209,10 +212,27 @@ bool isPlain(const std::u16string &s, std::size_t runLimit, const TBoxLines &lin
     return true;
 }
 
+// Where a cut at p falls in a run of regional indicators: they pair from the
+// run's start, so after an odd number of them p lies inside a flag and moves
+// back by one indicator (each is a surrogate pair).
+std::size_t offIndicatorPair(const std::u16string &s, std::size_t p)
+{
+    const auto indicator = [&s](std::size_t at) {
+        std::size_t length = 0;
+        return grapheme(codePointAt(s, at, length)) == Grapheme::Regional_Indicator;
+    };
+    if (p >= s.size() || !indicator(p))
+        return p;
+    std::size_t before = 0;
+    for (std::size_t q = p; q > 0 && indicator(previousCodePoint(s, q)); q = previousCodePoint(s, q))
+        ++before;
+    return before % 2 == 1 ? previousCodePoint(s, p) : p;
+}
+
 // The start of the cluster that holds position p. The search starts at the
 // nearest earlier place where the rules break without looking further back,
 // no further back than a cluster may be long; without one, p itself (moved
-// off a surrogate pair's second half).
+// off a surrogate pair's second half, and off a flag's second half).
 std::size_t clusterStart(const std::u16string &s, std::size_t p)
 {
     if (p > 0 && p < s.size() && isLow(s[p]) && isHigh(s[p - 1]))
@@ -234,7 +254,7 @@ std::size_t clusterStart(const std::u16string &s, std::size_t p)
             break;
         }
         if (q <= furthest)
-            return p;
+            return offIndicatorPair(s, p);
     }
     for (std::size_t end = clusterEnd(s, from, p + 1); end <= p; end = clusterEnd(s, from, p + 1))
         from = end;
@@ -281,7 +301,7 @@ void render(Rendering &r, const std::u16string &s, std::size_t from, std::size_t
             if (!first && i + length > shownEnd)
                 break;
             i += length;
-            if (hiddenControl(c))
+            if (hidden(c))
                 continue;
             if (isLineEnd(c) && ++r.lineEnds > shownLineEnds) {
                 r.out += u' ';

@@ -22,12 +22,13 @@ UnicodeString TitleFromFileName(const UnicodeString &fileName);
 //
 // A text that is plain (up to BoxTextWholeLimit units, no character as the
 // reader sees it longer than BoxTextClusterLimit units, no control character
-// but tab and line ends, no stretch without a place to break wider than
-// runLimit, where a wide letter or a mark counts twice) is shown whole. Of any
-// other text the box shows a safe rendering (its beginning and end around
-// "…", over-long characters cut short, control characters left out, breaks
-// put into long stretches) and Whole is false: the box must then hold the
-// exact text elsewhere, where it can be read and copied.
+// but tab and line ends, no lone surrogate, no stretch without a place to
+// break wider than runLimit, where a wide letter or a mark counts twice) is
+// shown whole. Of any other text the box shows a safe rendering (its
+// beginning and end around "…", over-long characters cut short, control
+// characters and lone surrogates left out, breaks put into long stretches)
+// and Whole is false: the box must then hold the exact text elsewhere, where
+// it can be read and copied.
 struct TBoxText
 {
     UnicodeString Shown;

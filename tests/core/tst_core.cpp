@@ -390,6 +390,9 @@ TEST_CASE("A box shows a plain text whole")
         {"a long German word", "Donaudampfschifffahrtsgesellschaftskapitänsmütze"},
         {"a note of 10000 characters", note},
         {"CJK without blanks", repeat(3000, u"山田")},
+        {"40 ideographs", "Dieser Platz gehört " + repeat(20, u"山田")},
+        {"a Korean name in words", "Dieser Platz gehört " + repeat(10, u"김민서준 ")},
+        {"names joined by dashes", repeat(20, u"Anna\u2014Berta\u2014")},
     };
     for (const auto &row : rows) {
         const auto &name = row.first;
@@ -416,9 +419,11 @@ TEST_CASE("A box shows any other text shortened and safe to lay out")
         {"a megabyte of spaces", repeat(1 << 20, u" ")},
         {"a combining flood", "A" + repeat(20000, u"\u0301")},
         {"Hangul jamo", repeat(5000, u"\u1100")},
+        {"Hangul syllables", repeat(3000, u"김민")},
         {"an emoji ZWJ chain", repeat(3000, u"👩\u200D")},
         {"bidi overrides", repeat(3000, u"\u202Eab\u202C")},
         {"lone surrogates", repeat(3000, u"\xD800x")},
+        {"a lone surrogate in a name", u16(u"Anna \xDC00Weber")},
         {"a line without blanks", repeat(200, u"x")},
         {"a cluster just too long", "e" + repeat(BoxTextClusterLimit, u"\u0301")},
         {"a megabyte of line ends", repeat(1 << 20, u"\n")},
@@ -430,6 +435,8 @@ TEST_CASE("A box shows any other text shortened and safe to lay out")
         CHECK_FALSE(shown.Whole);
         CHECK(shown.Shown.Length() <= 2 * BoxTextPartLength + 2 * BoxTextClusterLimit + 10);
         CHECK(layable(shown.Shown));
+        // Only characters: a lone surrogate would be drawn as U+FFFD, which few fonts have.
+        CHECK(Utf8ToUtf16(Utf16ToUtf8(shown.Shown.Units())) == shown.Shown.Units());
         // A box of a few lines, however many the text had.
         CHECK(std::count(shown.Shown.Units().begin(), shown.Shown.Units().end(), u'\n') <= 10);
     }
@@ -451,6 +458,35 @@ TEST_CASE("A shortened text keeps its beginning and end, cut between characters"
     const UnicodeString e = u16(u"e\u0301");
     const UnicodeString marked = repeat(99, u" ") + e + middle;
     CHECK(BoxText(marked).Shown.Units().substr(0, 100) == repeat(99, u" ").Units() + u"…");
+}
+
+TEST_CASE("A cut in a long run of flags falls between two flags")
+{
+    // Regional indicators pair from the run's start, further back than a cluster may be long.
+    const UnicodeString flags = repeat(110, u"\U0001F1E9\U0001F1EA");
+    const std::pair<const char *, UnicodeString> rows[] = {
+        {"a letter before, the beginning's cut", "a" + flags},
+        {"two letters before", "ab" + flags},
+        {"two letters after, the end's cut", flags + "bc"},
+        {"a letter on both sides", "a" + flags + "b"},
+        {"flags only", flags},
+    };
+    for (const auto &row : rows) {
+        CAPTURE(std::string(row.first));
+        const std::u16string &text = row.second.Units();
+        std::vector<std::size_t> boundaries{0};
+        for (std::size_t at = 0; at < text.size();)
+            boundaries.push_back(at = ClusterEnd(text, at));
+        std::u16string shown = BoxText(row.second).Shown.Units();
+        std::erase(shown, UnicodeBoxLines.Break);
+        const std::size_t cut = shown.find(u'…');
+        REQUIRE(cut != std::u16string::npos);
+        const std::u16string head = shown.substr(0, cut), tail = shown.substr(cut + 1);
+        CHECK(text.starts_with(head));
+        CHECK(text.ends_with(tail));
+        CHECK(std::count(boundaries.begin(), boundaries.end(), head.size()) == 1);
+        CHECK(std::count(boundaries.begin(), boundaries.end(), text.size() - tail.size()) == 1);
+    }
 }
 
 TEST_CASE("Characters break where Unicode's own conformance cases say, every one of them")
