@@ -6,11 +6,11 @@
 # $XDG_RUNTIME_DIR, or the one dbus-launch started for this display before.
 # Each start gets a HOME of its own, which every process it starts inherits:
 # that is how the test finds what was left behind.
-# Usage: nobus.sh PROGRAM WMDELETE, on an X display of its own (xvfb-run -a).
+# Usage: nobus.sh PROGRAM WMDELETE, on an X display of its own (tests/xvfb.sh).
 set -euo pipefail
 program=$(realpath "$1")
 wmdelete=$2
-[ -n "${DISPLAY:-}" ] || { echo "nobus.sh needs an X display: xvfb-run -a bash $0 ..." >&2; exit 2; }
+[ -n "${DISPLAY:-}" ] || { echo "nobus.sh needs an X display: bash tests/xvfb.sh 1024x768x24 bash $0 ..." >&2; exit 2; }
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 work=$(mktemp -d)

@@ -38,7 +38,8 @@ class Orca:
         self.lock = threading.Lock()
         threading.Thread(target=self._drain, daemon=True).start()
         # Never --replace: it would end a reader the user runs elsewhere.
-        self.process = subprocess.Popen(["orca", "--debug-file", os.ttyname(self.slave)], env=environment,
+        self.process = subprocess.Popen(PRIVATE_PIDS + ["orca", "--debug-file", os.ttyname(self.slave)],
+                                        env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.read = 0
 
@@ -89,12 +90,40 @@ class Orca:
             self.process.wait()
 
 
+def private_pids():
+    """A command prefix under which Orca sees no process of another session:
+    Orca refuses to start while any Orca of the same user runs anywhere on
+    the machine. None where no such namespace can be made."""
+    for prefix in (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"],
+                   ["unshare", "--user", "--map-current-user", "--pid", "--fork", "--mount-proc",
+                    "--kill-child=SIGTERM"]):
+        try:
+            if subprocess.run(prefix + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=10).returncode == 0:
+                return prefix
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+    return None
+
+
+PRIVATE_PIDS = []
+
+
 def key(name):
     subprocess.run(["xdotool", "key", name], timeout=10, check=False)
 
 
 def main():
+    global PRIVATE_PIDS
     path = sys.argv[1]
+    prefix = private_pids()
+    if prefix is None:
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                capture_output=True, text=True).stdout.split()
+        if others:
+            print("SKIP: another Orca of this user runs (%s), and Orca refuses a second one" % " ".join(others))
+            return 77
+    PRIVATE_PIDS = prefix or []
     Atspi.set_timeout(3000, 10000)
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = subprocess.Popen([path], env=environment)

@@ -5,11 +5,11 @@
 # "neue Vorstellung" is open. wmdelete returns only once the server has taken
 # the request, so one is enough: a request that goes astray is a fault.
 # Usage: xsmoke.sh PROGRAM WMDELETE, on an X display of its own
-# (CTest starts it under xvfb-run -a).
+# (CTest starts it under tests/xvfb.sh).
 set -euo pipefail
 program=$1
 wmdelete=$2
-[ -n "${DISPLAY:-}" ] || { echo "xsmoke.sh needs an X display: xvfb-run -a bash $0 ..." >&2; exit 2; }
+[ -n "${DISPLAY:-}" ] || { echo "xsmoke.sh needs an X display: bash tests/xvfb.sh 1024x768x24 bash $0 ..." >&2; exit 2; }
 # The X platform of Qt, also when started from a Wayland session.
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY

@@ -4,10 +4,10 @@
 # closes gives the keyboard back to the main window's control that had it, so
 # the next Enter goes there and never answers the question.
 # Usage: focus.sh PROGRAM, on an X display of its own
-# (CTest starts it under xvfb-run -a).
+# (CTest starts it under tests/xvfb.sh).
 set -euo pipefail
 program=$1
-[ -n "${DISPLAY:-}" ] || { echo "focus.sh needs an X display: xvfb-run -a bash $0 ..." >&2; exit 2; }
+[ -n "${DISPLAY:-}" ] || { echo "focus.sh needs an X display: bash tests/xvfb.sh 1024x768x24 bash $0 ..." >&2; exit 2; }
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 # xfwm4 keeps its settings in xfconfd, which it reaches over a session bus.
