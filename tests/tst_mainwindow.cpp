@@ -129,11 +129,15 @@ void TestMainWindow::controls()
     QCOMPARE(captionOf(control), caption);
 
     if (auto *label = qobject_cast<QLabel *>(control)) {
-        // Labels size themselves to their caption, from their stored place.
+        // Labels size themselves to their caption, from their stored place;
+        // an empty one keeps its stored size, as on every platform.
         QCOMPARE(control->pos(), geometry.topLeft());
-        QCOMPARE(control->size(), label->sizeHint());
-        if (!caption.isEmpty())
+        if (caption.isEmpty()) {
+            QCOMPARE(control->size(), geometry.size());
+        } else {
+            QCOMPARE(control->size(), label->sizeHint());
             QVERIFY2(qAbs(control->width() - geometry.width()) <= 4, "the font is far from Tahoma's width");
+        }
     } else {
         QCOMPARE(control->geometry(), geometry);
     }

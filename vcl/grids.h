@@ -110,6 +110,29 @@ private:
     bool selected = false;
 };
 
+// The colours of the scheme in use, as the platform gives them, and whether
+// the user asked the system for high contrast (its own colours and no others).
+struct TGridColours
+{
+    TColor Window{255, 255, 255};
+    TColor WindowText{0, 0, 0};
+    TColor Face{240, 240, 240};
+    TColor FaceText{0, 0, 0};
+    TColor Highlight{0, 120, 215};
+    TColor HighlightText{255, 255, 255};
+    bool HighContrast = false;
+    friend bool operator==(const TGridColours &, const TGridColours &) = default;
+};
+
+// How a cell is painted: its fill, its text's colour, and where its text sits.
+struct TCellLook
+{
+    TColor Fill;
+    TColor Text;
+    bool Centred = true;
+    friend bool operator==(const TCellLook &, const TCellLook &) = default;
+};
+
 // What a screen reader hears of a cell.
 enum class TGridEvent
 {
@@ -123,7 +146,9 @@ enum class TGridEvent
 class TNativeGridEvents
 {
 public:
-    virtual void NativeGridKey(TGridKey key, bool extend) = 0;
+    // A key pressed while the grid has the focus; true when the grid took it,
+    // else it goes on to the window.
+    virtual bool NativeGridKey(const TKeyPress &key) = 0;
     // The left button went down on the cell at (column, row); true when that
     // starts a drag (a normal cell), which the native part then follows.
     virtual bool NativeGridPress(int column, int row, bool extend) = 0;
@@ -134,6 +159,9 @@ public:
     // A screen reader moved the cursor to that cell.
     virtual void NativeGridSelect(int column, int row) = 0;
     virtual void NativeGridFocus(bool focused) = 0;
+    // The scheme's colours, whenever they may have changed: the grid keeps
+    // what it worked out from them until they do.
+    virtual void NativeGridColours(const TGridColours &colours) = 0;
 
 protected:
     ~TNativeGridEvents() = default;
@@ -185,7 +213,13 @@ public:
     static constexpr int FixedRows = TGridCells::FixedRows;
     static constexpr int GridLineWidth = 1;
 
-    using TControl::TControl;
+    // The line in device pixels at a scale (device pixels per layout pixel):
+    // whole pixels, as wide as each other, one up to 199 %, two from 200 %.
+    static int LineWidthAt(double scale);
+    // The cursor's focus frame lies inside its cell's lines, two lines wide.
+    static int FocusFrameWidthAt(double scale) { return 2 * LineWidthAt(scale); }
+
+    explicit TStringGrid(TComponent *Owner);
     ~TStringGrid() override;
 
     void CreateIn(TComponent &parentControl, const TRect &bounds);
@@ -223,19 +257,28 @@ public:
     // its tooltip, which also describes it to a reader. Empty for a fixed cell.
     UnicodeString CellName(int ACol, int ARow) const;
     UnicodeString CellDescription(int ACol, int ARow) const;
+    // A cell as it is painted in the scheme last reported: a fixed cell in the
+    // scheme's face colours, the range in its highlight, a tinted cell in its
+    // hue blended into the scheme's window colour (none in high contrast), its
+    // text readable on its fill; every text centred.
+    TCellLook CellLook(int ACol, int ARow) const;
+    // The cursor's frame: its cell's text colour where that stands 3:1.
+    TColor FocusFrameColour() const;
 
 protected:
-    void NativeGridKey(TGridKey key, bool extend) override;
+    bool NativeGridKey(const TKeyPress &key) override;
     bool NativeGridPress(int column, int row, bool extend) override;
     void NativeGridDrag(int column, int row) override;
     void NativeGridRelease() override { selecting = false; }
     void NativeGridSelect(int column, int row) override;
     void NativeGridFocus(bool focused) override;
+    void NativeGridColours(const TGridColours &scheme) override;
 
 private:
     void resize(int newColumns, int newRows);
     void moveCursor(int column, int row, bool extend);
     void repaintCursor();
+    void lookAgain();
 
     TNativeGrid *grid = nullptr;
     TGridCells cells;
@@ -243,4 +286,8 @@ private:
     int colWidth = 64;
     int rowHeight = 24;
     bool selecting = false;
+    TGridColours colours;
+    TCellLook normalLook, fixedLook, selectedLook;
+    // Worked out once per hue and scheme, not each time a cell is painted.
+    mutable std::vector<std::pair<TColor, TCellLook>> tintLooks;
 };
