@@ -304,6 +304,20 @@ void TestMainWindow::gridMouseRange()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(6, 3));
     QCOMPARE(range(), std::pair(QRect(QPoint(6, 2), QPoint(8, 3)), 6));
     QCOMPARE(view->currentIndex(), view->model()->index(3, 6));
+
+    // Dragged out of the grid, the cursor stops at its edges: above and left of it, then below and right.
+    const auto drag = [view](QPoint to) {
+        QMouseEvent out(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &out);
+    };
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(3, 4));
+    drag({-30, -45});
+    QCOMPARE(range(), std::pair(QRect(QPoint(1, 1), QPoint(3, 4)), 12));
+    drag({1000, 5000});
+    QCOMPARE(range(), std::pair(QRect(QPoint(3, 4), QPoint(10, 18)), 120));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, {1000, 5000});
+    drag(at(5, 5));
+    QCOMPARE(view->currentIndex(), view->model()->index(18, 10));
 }
 
 void TestMainWindow::typingIntoTheGridChangesNothing()

@@ -307,19 +307,44 @@ bool TStringGrid::NativeGridKey(const TKeyPress &key)
     return true;
 }
 
-bool TStringGrid::NativeGridPress(int column, int row, bool extend)
+// Cells lie side by side at one pitch from the first one's corner; the
+// division rounds down, so a point before the first cell is in a column or
+// row before it.
+std::pair<int, int> TStringGrid::cellUnder(int x, int y) const
 {
-    if (!cells.Normal(column, row))
+    const TRect first = grid->CellRect(0, 0), next = grid->CellRect(1, 1);
+    const int across = std::max(1, next.Left - first.Left), down = std::max(1, next.Top - first.Top);
+    const auto below = [](int offset, int pitch) { return offset >= 0 ? offset / pitch : -((pitch - 1 - offset) / pitch); };
+    return {below(x - first.Left, across), below(y - first.Top, down)};
+}
+
+std::optional<std::pair<int, int>> TStringGrid::CellAt(int x, int y) const
+{
+    if (!grid || cells.NormalCount() == 0)
+        return std::nullopt;
+    const std::pair<int, int> cell = cellUnder(x, y);
+    if (!cells.Inside(cell.first, cell.second))
+        return std::nullopt;
+    return cell;
+}
+
+bool TStringGrid::NativeGridPress(int x, int y, bool extend)
+{
+    const std::optional<std::pair<int, int>> cell = CellAt(x, y);
+    if (!cell || !cells.Normal(cell->first, cell->second))
         return false;
-    moveCursor(column, row, extend);
+    moveCursor(cell->first, cell->second, extend);
     selecting = true;
     return true;
 }
 
-void TStringGrid::NativeGridDrag(int column, int row)
+// Beyond an edge the cursor stops at the edge: MoveTo holds it to the normal cells.
+void TStringGrid::NativeGridDrag(int x, int y)
 {
-    if (selecting)
-        moveCursor(column, row, true);
+    if (!selecting || !grid)
+        return;
+    const auto [column, row] = cellUnder(x, y);
+    moveCursor(column, row, true);
 }
 
 void TStringGrid::NativeGridSelect(int column, int row)

@@ -149,12 +149,14 @@ public:
     // A key pressed while the grid has the focus; true when the grid took it,
     // else it goes on to the window.
     virtual bool NativeGridKey(const TKeyPress &key) = 0;
-    // The left button went down on the cell at (column, row); true when that
-    // starts a drag (a normal cell), which the native part then follows.
-    virtual bool NativeGridPress(int column, int row, bool extend) = 0;
-    // The mouse moved with the button down over (column, row), which may lie
-    // beyond the grid's edges: the cursor stops at the edge.
-    virtual void NativeGridDrag(int column, int row) = 0;
+    // The left button went down at (x, y), in the pixels of the native part's
+    // CellRect; true when that starts a drag (on a normal cell), for which the
+    // native part may hold the mouse until the release.
+    virtual bool NativeGridPress(int x, int y, bool extend) = 0;
+    // The mouse moved with the left button down to (x, y), which may lie
+    // beyond the grid's edges: during a drag the cursor follows, stopping at the edge.
+    virtual void NativeGridDrag(int x, int y) = 0;
+    // The left button went up, or the native part lost the mouse: the drag ends.
     virtual void NativeGridRelease() = 0;
     // A screen reader moved the cursor to that cell.
     virtual void NativeGridSelect(int column, int row) = 0;
@@ -249,6 +251,10 @@ public:
     bool Focused() const { return grid && grid->Focused(); }
     // A cell's inside in its native window's pixels; empty before it is made.
     TRect CellRect(int ACol, int ARow) const;
+    // The cell at a point of the native window (a cell's line is its own), if any.
+    std::optional<std::pair<int, int>> CellAt(int x, int y) const;
+    // Whether the mouse is selecting a range: pressed on a normal cell, not yet let go.
+    bool Dragging() const { return selecting; }
 
     // For the native part: what it paints and what a reader asks for.
     const TGridCells &CellStore() const { return cells; }
@@ -267,8 +273,8 @@ public:
 
 protected:
     bool NativeGridKey(const TKeyPress &key) override;
-    bool NativeGridPress(int column, int row, bool extend) override;
-    void NativeGridDrag(int column, int row) override;
+    bool NativeGridPress(int x, int y, bool extend) override;
+    void NativeGridDrag(int x, int y) override;
     void NativeGridRelease() override { selecting = false; }
     void NativeGridSelect(int column, int row) override;
     void NativeGridFocus(bool focused) override;
@@ -279,6 +285,7 @@ private:
     void moveCursor(int column, int row, bool extend);
     void repaintCursor();
     void lookAgain();
+    std::pair<int, int> cellUnder(int x, int y) const;
 
     TNativeGrid *grid = nullptr;
     TGridCells cells;

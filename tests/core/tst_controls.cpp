@@ -316,12 +316,19 @@ struct Input
     TKey key = TKey::Right;
 };
 
+// The middle of a cell of the test backend (cells 10 pixels apart), in its pixels.
+std::pair<int, int> at(int column, int row)
+{
+    return {column * 10 + 5, row * 10 + 5};
+}
+
 void send(const Grid &g, const Input &in)
 {
+    const auto [x, y] = at(in.column, in.row);
     switch (in.kind) {
-    case Input::Press: g.input().NativeGridPress(in.column, in.row, false); break;
-    case Input::ShiftPress: g.input().NativeGridPress(in.column, in.row, true); break;
-    case Input::Drag: g.input().NativeGridDrag(in.column, in.row); break;
+    case Input::Press: g.input().NativeGridPress(x, y, false); break;
+    case Input::ShiftPress: g.input().NativeGridPress(x, y, true); break;
+    case Input::Drag: g.input().NativeGridDrag(x, y); break;
     case Input::Release: g.input().NativeGridRelease(); break;
     case Input::Key: g.input().NativeGridKey({in.key}); break;
     case Input::ShiftKey: g.input().NativeGridKey({in.key, true}); break;
@@ -357,6 +364,12 @@ TEST_CASE("A grid's mouse and reader move its cursor: a press on a normal cell, 
          TGridRect{9, 17, 10, 18}},
         {"a drag over the fixed cells stops at the first normal one", {{I::Press, 3, 3}, {I::Drag, 0, 0}}, {1, 1},
          TGridRect{1, 1, 3, 3}},
+        {"a drag out beyond the left and top edge stops there too", {{I::Press, 3, 3}, {I::Drag, -2, -3}}, {1, 1},
+         TGridRect{1, 1, 3, 3}},
+        {"a drag out to the right stops in the last column", {{I::Press, 3, 3}, {I::Drag, 25, 4}}, {10, 4},
+         TGridRect{3, 3, 10, 4}},
+        {"a press beside the cells takes nothing", {{I::Press, 3, 4}, {I::Release}, {I::Press, 11, 5},
+         {I::Press, 4, 19}, {I::Press, -1, 5}, {I::Drag, 6, 6}}, {3, 4}, TGridRect{3, 4, 3, 4}},
         {"moving after letting go drags nothing", {{I::Press, 3, 4}, {I::Release}, {I::Drag, 6, 6}}, {3, 4},
          TGridRect{3, 4, 3, 4}},
         {"losing the focus ends a drag", {{I::Press, 3, 4}, {I::Blur}, {I::Drag, 6, 6}}, {3, 4},
@@ -374,6 +387,22 @@ TEST_CASE("A grid's mouse and reader move its cursor: a press on a normal cell, 
             send(g, in);
         CHECK(std::pair{g.grid->Col(), g.grid->Row()} == row.cursor);
         CHECK(g.grid->Selection() == row.selection);
+    }
+
+    SUBCASE("a cell's line belongs to it, and the cell under a point is none beside the grid")
+    {
+        const Grid g;
+        CHECK(g.grid->CellAt(49, 39) == std::pair{4, 3});
+        CHECK(g.grid->CellAt(50, 40) == std::pair{5, 4});
+        CHECK(g.grid->CellAt(0, 0) == std::pair{0, 0});
+        CHECK_FALSE(g.grid->CellAt(-1, 5));
+        CHECK_FALSE(g.grid->CellAt(110, 5));
+        CHECK_FALSE(g.grid->CellAt(5, 190));
+        CHECK(g.input().NativeGridPress(49, 39, false));
+        CHECK(g.grid->Dragging());
+        g.input().NativeGridRelease();
+        CHECK_FALSE(g.grid->Dragging());
+        CHECK(std::pair{g.grid->Col(), g.grid->Row()} == std::pair{4, 3});
     }
 }
 
@@ -476,7 +505,7 @@ TEST_CASE("A grid's counts clear it and put the cursor back; its sizes are store
 {
     const Grid g;
     g.grid->SetCells(4, 4, "X");
-    g.input().NativeGridPress(4, 4, false);
+    g.input().NativeGridPress(at(4, 4).first, at(4, 4).second, false);
     const int reshaped = g.native().Reshapes;
 
     g.grid->SetDefaultColWidth(20);
@@ -494,7 +523,7 @@ TEST_CASE("A grid's counts clear it and put the cursor back; its sizes are store
     CHECK(std::pair{g.grid->Col(), g.grid->Row()} == std::pair{1, 1});
     CHECK_FALSE(g.grid->Selection());
     // A drag begun before the new counts does not go on.
-    g.input().NativeGridDrag(6, 6);
+    g.input().NativeGridDrag(at(6, 6).first, at(6, 6).second);
     CHECK_FALSE(g.grid->Selection());
 }
 
@@ -694,9 +723,9 @@ TEST_CASE("Fixed cells have the scheme's face colours, the range its highlight; 
         CHECK(g.grid->CellLook(column, row) == TCellLook{darkScheme.Face, darkScheme.FaceText, true});
     }
     CHECK(g.grid->CellLook(3, 3).Centred);
-    g.input().NativeGridPress(3, 3, false);
-    g.input().NativeGridDrag(4, 8);
-    g.input().NativeGridRelease();
+    send(g, {Input::Press, 3, 3});
+    send(g, {Input::Drag, 4, 8});
+    send(g, {Input::Release});
     for (const auto &[column, row] : {std::pair{3, 3}, std::pair{4, 8}, std::pair{3, 7}})
         CHECK(g.grid->CellLook(column, row) == TCellLook{darkScheme.Highlight, darkScheme.HighlightText, true});
     CHECK(g.grid->CellLook(5, 3).Fill != darkScheme.Highlight);

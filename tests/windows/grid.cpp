@@ -48,6 +48,20 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
     REQUIRE(grid->Selection());
     CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
     CHECK(GetFocus() == NativeHandle(grid));
+    // Dragged out of the grid, the cursor stops at its edges, as on Linux; let go, it stays.
+    const auto point = [](int x, int y) { return MAKELPARAM(x & 0xFFFF, y & 0xFFFF); };
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, point(-30, -45));
+    CHECK(*grid->Selection() == TGridRect{1, 1, 3, 4});
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, point(1000, 5000));
+    CHECK(*grid->Selection() == TGridRect{3, 4, 10, 18});
+    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, point(1000, 5000));
+    CHECK(GetCapture() == nullptr);
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 5));
+    CHECK(*grid->Selection() == TGridRect{3, 4, 10, 18});
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 7));
+    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(5, 7));
     // A fixed cell takes no click.
     Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 9));
     Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(0, 9));

@@ -313,32 +313,22 @@ void TGridWidget::mousePressEvent(QMouseEvent *event)
         return;
     setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
-    const int column = columnAt(at.x()), row = rowAt(at.y());
-    if (column >= 0 && row >= 0
-        && events.NativeGridPress(column, row, event->modifiers() & Qt::ShiftModifier))
-        dragging = true;
+    events.NativeGridPress(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier);
 }
 
+// The mouse stays with the widget while a button is down: no capture to take.
 void TGridWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    // Beyond the last cell is the last cell; before the first, the first.
-    const QPoint at = event->position().toPoint();
-    int column = columnAt(std::max(at.x(), 0)), row = rowAt(std::max(at.y(), 0));
-    if (column < 0)
-        column = grid.ColCount() - 1;
-    if (row < 0)
-        row = grid.RowCount() - 1;
-    events.NativeGridDrag(column, row);
+    if (event->buttons() & Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        events.NativeGridDrag(at.x(), at.y());
+    }
 }
 
-void TGridWidget::mouseReleaseEvent(QMouseEvent *)
+void TGridWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (dragging) {
-        dragging = false;
+    if (event->button() == Qt::LeftButton)
         events.NativeGridRelease();
-    }
 }
 
 void TGridWidget::focusInEvent(QFocusEvent *event)
@@ -350,7 +340,6 @@ void TGridWidget::focusInEvent(QFocusEvent *event)
 void TGridWidget::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
-    dragging = false;
     events.NativeGridFocus(false);
 }
 

@@ -57,5 +57,4 @@ private:
     const TStringGrid &grid;
     TNativeGridEvents &events;
     TGridModel *cells;
-    bool dragging = false;
 };

@@ -255,13 +255,7 @@ void TGridWindow::updateName()
 
 std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
 {
-    if (x < 0 || y < 0)
-        return std::nullopt;
-    const int column = x / (cellWidth() + lineWidth());
-    const int row = y / (cellHeight() + lineWidth());
-    if (!grid.CellStore().Inside(column, row))
-        return std::nullopt;
-    return std::pair{column, row};
+    return grid.CellAt(x, y);
 }
 
 void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
@@ -346,23 +340,18 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SetFocus(Handle());
-        if (const auto cell = cellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
-            cell && events.NativeGridPress(cell->first, cell->second, (wParam & MK_SHIFT) != 0)) {
-            dragging = true;
+        // The mouse is held for a drag, so it is followed beyond the window.
+        if (events.NativeGridPress(short(LOWORD(lParam)), short(HIWORD(lParam)), (wParam & MK_SHIFT) != 0))
             SetCapture(Handle());
-        }
         return 0;
     case WM_MOUSEMOVE:
-        if (dragging && (wParam & MK_LBUTTON)) {
-            const int x = std::max<int>(short(LOWORD(lParam)), 0);
-            const int y = std::max<int>(short(HIWORD(lParam)), 0);
-            events.NativeGridDrag(x / (cellWidth() + lineWidth()), y / (cellHeight() + lineWidth()));
-        }
+        if (wParam & MK_LBUTTON)
+            events.NativeGridDrag(short(LOWORD(lParam)), short(HIWORD(lParam)));
         break;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-        if (dragging) {
-            dragging = false;
+        // The grid's own drag: only it took the mouse.
+        if (grid.Dragging()) {
             events.NativeGridRelease();
             if (message == WM_LBUTTONUP)
                 ReleaseCapture();

@@ -59,7 +59,6 @@ private:
 
     const TStringGrid &grid;
     TNativeGridEvents &events;
-    bool dragging = false;
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
