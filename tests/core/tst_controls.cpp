@@ -717,10 +717,10 @@ TEST_CASE("Fixed cells have the scheme's face colours, the range its highlight; 
 {
     ZoneGrid g;
     g.input().NativeGridColours(darkScheme);
-    for (const auto &[column, row] : {std::pair{0, 0}, std::pair{0, 7}, std::pair{4, 0}}) {
-        CAPTURE(column);
-        CAPTURE(row);
-        CHECK(g.grid->CellLook(column, row) == TCellLook{darkScheme.Face, darkScheme.FaceText, true});
+    for (const std::pair<int, int> &cell : {std::pair{0, 0}, std::pair{0, 7}, std::pair{4, 0}}) {
+        CAPTURE(cell.first);
+        CAPTURE(cell.second);
+        CHECK(g.grid->CellLook(cell.first, cell.second) == TCellLook{darkScheme.Face, darkScheme.FaceText, true});
     }
     CHECK(g.grid->CellLook(3, 3).Centred);
     send(g, {Input::Press, 3, 3});
@@ -756,10 +756,11 @@ TEST_CASE("In every scheme a cell's text stays readable and the focus frame stan
         }
         // Where the cursor starts, unselected, and moved onto seats of each zone.
         CHECK(ContrastRatio(g.grid->FocusFrameColour(), g.grid->CellLook(1, 1).Fill) >= FocusContrast);
-        for (const auto &[column, seatRow] : {std::pair{2, 3}, std::pair{9, 9}, std::pair{10, 18}}) {
-            CAPTURE(seatRow);
-            g.input().NativeGridSelect(column, seatRow);
-            CHECK(ContrastRatio(g.grid->FocusFrameColour(), g.grid->CellLook(column, seatRow).Fill) >= FocusContrast);
+        for (const std::pair<int, int> &seat : {std::pair{2, 3}, std::pair{9, 9}, std::pair{10, 18}}) {
+            CAPTURE(seat.second);
+            g.input().NativeGridSelect(seat.first, seat.second);
+            CHECK(ContrastRatio(g.grid->FocusFrameColour(), g.grid->CellLook(seat.first, seat.second).Fill)
+                  >= FocusContrast);
         }
     }
 }

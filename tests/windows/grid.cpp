@@ -379,10 +379,10 @@ TEST_CASE("a fixed cell's text is centred as a normal cell's")
     GetClientRect(window, &client);
     const std::vector<COLORREF> pixels = pixelsOf(window, client);
     const auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(client.right) + std::size_t(x)]; };
-    for (const auto &[column, row] : {std::pair{0, 5}, std::pair{4, 3}}) {
-        CAPTURE(column);
-        CAPTURE(row);
-        const TRect cell = grid->CellRect(column, row);
+    for (const std::pair<int, int> &place : {std::pair{0, 5}, std::pair{4, 3}}) {
+        CAPTURE(place.first);
+        CAPTURE(place.second);
+        const TRect cell = grid->CellRect(place.first, place.second);
         const COLORREF ground = at(cell.Left + 1, cell.Top + 1);
         int left = cell.Left + cell.Width, right = cell.Left, top = cell.Top + cell.Height, bottom = cell.Top;
         for (int y = cell.Top; y < cell.Top + cell.Height; ++y)

@@ -43,18 +43,23 @@ public:
             const UnicodeString &shown = grid.CellStore().Text(index.column(), index.row());
             return shown.IsEmpty() ? QString() : ToQString(shown);
         }
+        case Qt::BackgroundRole: return brush(grid.CellLook(index.column(), index.row()).Fill);
+        // Only a text has a colour and a place: for an empty cell the view
+        // would copy its palette for nothing, each time the grid paints.
         case Qt::TextAlignmentRole:
+            if (grid.CellStore().Text(index.column(), index.row()).IsEmpty())
+                return {};
             return int(grid.CellLook(index.column(), index.row()).Centred ? Qt::AlignCenter
                                                                           : Qt::AlignLeft | Qt::AlignVCenter);
-        case Qt::BackgroundRole: return QBrush(ToQColor(grid.CellLook(index.column(), index.row()).Fill));
-        case Qt::ForegroundRole: return QBrush(ToQColor(grid.CellLook(index.column(), index.row()).Text));
+        case Qt::ForegroundRole:
+            if (grid.CellStore().Text(index.column(), index.row()).IsEmpty())
+                return {};
+            return brush(grid.CellLook(index.column(), index.row()).Text);
         case Qt::ToolTipRole:
             return fixed(index) ? QVariant() : QVariant(ToQString(grid.CellDescription(index.column(), index.row())));
         }
         return {};
     }
-
-    static QColor ToQColor(TColor c) { return QColor(c.Red, c.Green, c.Blue); }
 
     // The scheme's colours have changed: the cells are read again.
     void recoloured()
@@ -81,6 +86,8 @@ private:
     {
         return index.row() < TGridCells::FixedRows || index.column() < TGridCells::FixedCols;
     }
+
+    static QBrush brush(TColor colour) { return QBrush(QColor(colour.Red, colour.Green, colour.Blue)); }
 
     const TStringGrid &grid;
 };

@@ -174,9 +174,14 @@ TRect TGridWindow::CellRect(int column, int row) const
     return {column * (cellWidth() + lineWidth()), row * (cellHeight() + lineWidth()), cellWidth(), cellHeight()};
 }
 
+// Asked for every cell of every row a paint goes through: worked out once per DPI.
 int TGridWindow::lineWidth() const
 {
-    return TStringGrid::LineWidthAt(double(CurrentPPI()) / DesignDpi);
+    if (lineDpi != CurrentPPI()) {
+        lineDpi = CurrentPPI();
+        linePixels = TStringGrid::LineWidthAt(double(lineDpi) / DesignDpi);
+    }
+    return linePixels;
 }
 
 void TGridWindow::ChangeScale(unsigned newDpi)

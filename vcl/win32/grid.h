@@ -59,6 +59,8 @@ private:
 
     const TStringGrid &grid;
     TNativeGridEvents &events;
+    mutable unsigned lineDpi = 0;
+    mutable int linePixels = 1;
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;
