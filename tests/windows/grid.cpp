@@ -220,9 +220,8 @@ double contrastOf(COLORREF a, COLORREF b)
     return ContrastRatio({GetRValue(a), GetGValue(a), GetBValue(a)}, {GetRValue(b), GetGValue(b), GetBValue(b)});
 }
 
-// A colour scheme set as a user sets it: the system's colours (which Wine
-// keeps in its registry, Control Panel\Colors) and whether high contrast is
-// asked for; the scheme before comes back at the end.
+// A colour scheme set as a user sets it: the system's colours and whether
+// high contrast is asked for; the scheme before comes back at the end.
 class Scheme
 {
 public:
@@ -267,11 +266,74 @@ private:
     HIGHCONTRASTW contrastBefore{};
 };
 
+// Read from the grid's pixels in the scheme in use: a sold seat's mark stands
+// 4.5:1 on its cell, the cursor's frame 3:1 along each side, where the cursor
+// starts (a free seat) and moved onto a selected one, and the tints stay close
+// to the window colour (none where the system says high contrast is on).
+void marksAndFrameStandOut()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const HWND window = NativeHandle(grid);
+    const COLORREF windowColour = GetSysColor(COLOR_WINDOW);
+    const bool highContrast = Scheme::HighContrast();
+    kasse.sell(3, 5);
+    kasse.sell(9, 5);
+    kasse.sell(15, 5);
+    SetForegroundWindow(NativeHandle(kasse.form));
+    SetFocus(window);
+    for (const bool moved : {false, true}) {
+        CAPTURE(moved);
+        if (moved) {
+            for (const UINT key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN})
+                Kasse::key(window, key);
+            REQUIRE(std::pair{grid->Col(), grid->Row()} == std::pair{4, 3});
+        }
+        RECT client;
+        GetClientRect(window, &client);
+        InvalidateRect(window, nullptr, FALSE);
+        const std::vector<COLORREF> pixels = pixelsOf(window, client);
+        const auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(client.right) + std::size_t(x)]; };
+
+        for (const int reihe : {3, 9, 15}) {
+            CAPTURE(reihe);
+            const TRect sold = grid->CellRect(5, reihe), free = grid->CellRect(6, reihe);
+            const COLORREF ground = at(sold.Left + 2, sold.Top + 2);
+            CHECK(at(free.Left + 2, free.Top + 2) == ground);
+            CHECK(contrastOf(ground, windowColour) < 1.4);
+            if (highContrast)
+                CHECK(ground == windowColour);
+            double mark = 1;
+            for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
+                for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
+                    mark = std::max(mark, contrastOf(at(x, y), ground));
+            CHECK(mark >= 4.5);
+        }
+
+        const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+        const COLORREF ground = at(cell.Left + cell.Width / 2, cell.Top + 4 + cell.Height / 4);
+        const auto side = [&](const char *where, int x, int y, int dx, int dy, int inx, int iny, int length) {
+            double best = 0;
+            for (int depth = 0; depth < 3; ++depth) {
+                double weakest = 1e9;
+                for (int i = 2; i < length - 2; ++i)
+                    weakest = std::min(weakest, contrastOf(at(x + dx * i + inx * depth, y + dy * i + iny * depth), ground));
+                best = std::max(best, weakest);
+            }
+            CAPTURE(std::string(where));
+            CHECK(best >= 3.0);
+        };
+        const int right = cell.Left + cell.Width - 1, bottom = cell.Top + cell.Height - 1;
+        side("top", cell.Left, cell.Top, 1, 0, 0, 1, cell.Width);
+        side("bottom", cell.Left, bottom, 1, 0, 0, -1, cell.Width);
+        side("left", cell.Left, cell.Top, 0, 1, 1, 0, cell.Height);
+        side("right", right, cell.Top, 0, 1, -1, 0, cell.Height);
+    }
+}
+
 } // namespace
 
-// Read from the grid's pixels in the system's schemes: a sold seat's mark
-// stands 4.5:1 on its cell, the cursor's frame 3:1 along each side, and the
-// tints stay close to the window colour (none where high contrast is on).
+// The schemes set while the program runs, as a user changes them.
 TEST_CASE("in the default, a dark and a high-contrast scheme the marks and the focus frame stand out")
 {
     struct Row
@@ -302,70 +364,29 @@ TEST_CASE("in the default, a dark and a high-contrast scheme the marks and the f
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));
-        Kasse kasse;
-        TStringGrid *grid = kasse.form->StringGrid1;
-        const HWND window = NativeHandle(grid);
         const Scheme scheme(row.colours, row.highContrast);
         // Wine keeps no high-contrast flag (SPI_SETHIGHCONTRAST changes nothing
         // there): its high-contrast scheme is the system's colours alone.
-        const bool highContrast = Scheme::HighContrast();
-        if (highContrast != row.highContrast)
+        if (Scheme::HighContrast() != row.highContrast)
             MESSAGE("the system did not take the high-contrast flag");
-        kasse.sell(3, 5);
-        kasse.sell(9, 5);
-        kasse.sell(15, 5);
-        SetForegroundWindow(NativeHandle(kasse.form));
-        SetFocus(window);
-        // The cursor onto a sold seat, selected, and where it starts, on a free one.
-        for (const bool moved : {false, true}) {
-            CAPTURE(moved);
-            if (moved) {
-                for (const UINT key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN})
-                    Kasse::key(window, key);
-                REQUIRE(std::pair{grid->Col(), grid->Row()} == std::pair{4, 3});
-            }
-            RECT client;
-            GetClientRect(window, &client);
-            InvalidateRect(window, nullptr, FALSE);
-            const std::vector<COLORREF> pixels = pixelsOf(window, client);
-            const auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(client.right) + std::size_t(x)]; };
-
-            for (const int reihe : {3, 9, 15}) {
-                CAPTURE(reihe);
-                const TRect sold = grid->CellRect(5, reihe), free = grid->CellRect(6, reihe);
-                const COLORREF ground = at(sold.Left + 2, sold.Top + 2);
-                CHECK(at(free.Left + 2, free.Top + 2) == ground);
-                CHECK(contrastOf(ground, row.colours[0]) < 1.4);
-                if (highContrast)
-                    CHECK(ground == row.colours[0]);
-                double mark = 1;
-                for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
-                    for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
-                        mark = std::max(mark, contrastOf(at(x, y), ground));
-                CHECK(mark >= 4.5);
-            }
-
-            const TRect cell = grid->CellRect(grid->Col(), grid->Row());
-            const COLORREF ground = at(cell.Left + cell.Width / 2, cell.Top + 4 + cell.Height / 4);
-            const auto side = [&](const char *where, int x, int y, int dx, int dy, int inx, int iny, int length) {
-                double best = 0;
-                for (int depth = 0; depth < 3; ++depth) {
-                    double weakest = 1e9;
-                    for (int i = 2; i < length - 2; ++i)
-                        weakest = std::min(weakest, contrastOf(at(x + dx * i + inx * depth, y + dy * i + iny * depth), ground));
-                    best = std::max(best, weakest);
-                }
-                CAPTURE(std::string(where));
-                CHECK(best >= 3.0);
-            };
-            const int right = cell.Left + cell.Width - 1, bottom = cell.Top + cell.Height - 1;
-            side("top", cell.Left, cell.Top, 1, 0, 0, 1, cell.Width);
-            side("bottom", cell.Left, bottom, 1, 0, 0, -1, cell.Width);
-            side("left", cell.Left, cell.Top, 0, 1, 1, 0, cell.Height);
-            side("right", right, cell.Top, 0, 1, -1, 0, cell.Height);
-        }
+        marksAndFrameStandOut();
     }
     CHECK_FALSE(Scheme::HighContrast());
+}
+
+// The scheme the Wine was made with (KASSE_SCHEME, its registry's Control
+// Panel\Colors, tests/windows/CMakeLists.txt), as the program finds it at its start.
+TEST_CASE("in the scheme the system starts with the marks and the focus frame stand out")
+{
+    wchar_t name[32] = L"";
+    GetEnvironmentVariableW(L"KASSE_SCHEME", name, 32);
+    CAPTURE(fromWide(name));
+    if (std::wstring(name) == L"high-contrast-black") {
+        REQUIRE(GetSysColor(COLOR_WINDOW) == RGB(0, 0, 0));
+        REQUIRE(GetSysColor(COLOR_WINDOWTEXT) == RGB(255, 255, 255));
+        REQUIRE(GetSysColor(COLOR_HIGHLIGHT) == RGB(0x1a, 0xeb, 0xff));
+    }
+    marksAndFrameStandOut();
 }
 
 TEST_CASE("a fixed cell's text is centred as a normal cell's")
