@@ -14,6 +14,8 @@
 # pages from it. A locale this machine lacks is built for Wine alone in DIR/locale.
 # WINE_DPI (default 96), given to up, is the prefix's pixels per inch
 # (HKCU\Control Panel\Desktop LogPixels): 120, 144 and 192 are 125, 150 and 200 %.
+# WINE_SCHEME, given to up, names the system colours the prefix starts with
+# (HKCU\Control Panel\Colors): high-contrast-black, Windows' scheme of that name.
 set -euo pipefail
 
 usage() {
@@ -172,6 +174,19 @@ up() {
         '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
         '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' >"$settings"
     printf '%s\n' '' '[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=dword:$(printf %08x "$dpi")" >>"$settings"
+    case ${WINE_SCHEME:-} in
+    '') ;;
+    high-contrast-black)
+        printf '%s\n' '' '[HKEY_CURRENT_USER\Control Panel\Colors]' \
+            '"Window"="0 0 0"' '"WindowText"="255 255 255"' '"ButtonFace"="0 0 0"' '"ButtonText"="255 255 255"' \
+            '"Hilight"="26 235 255"' '"HilightText"="0 0 0"' '"ButtonShadow"="255 255 255"' \
+            '"GrayText"="63 242 0"' '"WindowFrame"="255 255 255"' >>"$settings"
+        ;;
+    *)
+        echo "wine-env.sh: WINE_SCHEME=$WINE_SCHEME is not a scheme it knows" >&2
+        exit 2
+        ;;
+    esac
 
     # A server that stays makes each later start quicker; down stops it. Wine's
     # services and, with winecfg, its desktop process start here, with the log

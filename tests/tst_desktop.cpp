@@ -30,6 +30,8 @@ private slots:
     void fieldTextIsOneRun();
     void seatTooltips();
     void priceZonesAreTinted();
+    void defaultTintsAreThoseOfEveryPlatform();
+    void fixedCellsAreFacedAndCentred();
     void soldSeatsStandOutInEveryScheme_data();
     void soldSeatsStandOutInEveryScheme();
     void currentSeatIsFramedInEveryScheme_data();
@@ -38,6 +40,9 @@ private slots:
     void enterPressesTheFocusedButton();
     void enterPressesTheGroupsButton_data();
     void enterPressesTheGroupsButton();
+    void enterWithModifiersPressesNothing_data();
+    void enterWithModifiersPressesNothing();
+    void gridLeavesAltKeysToTheWindow();
     void wholeSaleByKeyboard();
     void iconAndVersion();
     void qtTextsAreGerman();
@@ -451,6 +456,69 @@ void TestDesktop::priceZonesAreTinted()
 
 namespace {
 
+QColor pixelInside(TStringGrid *grid, int column, int row)
+{
+    QTableView *view = NativeWidget(grid);
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    return image.pixelColor(cell.left() + 2, cell.top() + 2);
+}
+
+} // namespace
+
+// The same colours as under Windows in its default scheme (tests/windows/grid.cpp):
+// 15 % of each zone's hue over the white window colour.
+void TestDesktop::defaultTintsAreThoseOfEveryPlatform()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QCOMPARE(NativeWidget(grid)->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(pixelInside(grid, 4, 3), QColor(250, 227, 226));
+    QCOMPARE(pixelInside(grid, 9, 8), QColor(253, 244, 218));
+    QCOMPARE(pixelInside(grid, 2, 18), QColor(226, 240, 231));
+}
+
+// Read from the pixels: a fixed cell in the scheme's button colour, and a
+// text in a fixed cell centred as in a normal one.
+void TestDesktop::fixedCellsAreFacedAndCentred()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
+    const QColor face = view->palette().color(QPalette::Button);
+    QCOMPARE(pixelInside(grid, 0, 5), face);
+    QCOMPARE(pixelInside(grid, 6, 0), face);
+    grid->SetCells(0, 5, "X");
+    grid->SetCells(4, 3, "X");
+    QCoreApplication::processEvents();
+    const QImage image = view->viewport()->grab().toImage();
+    for (const auto &[column, row] : {std::pair{0, 5}, std::pair{4, 3}}) {
+        // Without the grid's lines on the right and bottom edge.
+        const QRect cell = view->visualRect(view->model()->index(row, column)).adjusted(0, 0, -1, -1);
+        const QColor ground = image.pixelColor(cell.left() + 2, cell.top() + 2);
+        int left = cell.right(), right = cell.left(), top = cell.bottom(), bottom = cell.top();
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (image.pixelColor(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY2(left <= right, qPrintable(QStringLiteral("no mark in (%1, %2)").arg(column).arg(row)));
+        const auto off = [](int low, int high, int from, int to) { return qAbs((low + high) - (from + to)); };
+        // Within a pixel of the middle either way.
+        QVERIFY2(off(left, right, cell.left(), cell.right()) <= 2,
+                 qPrintable(QStringLiteral("(%1, %2): ink from x %3 to %4 in %5 to %6").arg(column).arg(row)
+                                .arg(left).arg(right).arg(cell.left()).arg(cell.right())));
+        QVERIFY2(off(top, bottom, cell.top(), cell.bottom()) <= 3,
+                 qPrintable(QStringLiteral("(%1, %2): ink from y %3 to %4 in %5 to %6").arg(column).arg(row)
+                                .arg(top).arg(bottom).arg(cell.top()).arg(cell.bottom())));
+    }
+}
+
+namespace {
+
 QPalette scheme(const QString &name)
 {
     QPalette palette = QApplication::palette();
@@ -626,6 +694,74 @@ void TestDesktop::enterPressesTheGroupsButton()
 
     QTest::keyClick(kasse.window()->findChild<QLineEdit *>(field), Qt::Key_Return);
     QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
+}
+
+void TestDesktop::enterWithModifiersPressesNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("held");
+
+    const QList<std::pair<const char *, Qt::KeyboardModifiers>> modifiers = {
+        {"Shift", Qt::ShiftModifier},
+        {"Ctrl", Qt::ControlModifier},
+        {"Alt", Qt::AltModifier},
+        {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const char *control : {"Edit1", "txtName", "cmdPlatzVerkaufen"}) {
+        for (const auto &[name, held] : modifiers) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2+Enter").arg(control, name)))
+                << control << int(Qt::Key_Return) << int(held) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2+keypad Enter").arg(control, name)))
+                << control << int(Qt::Key_Enter) << int(held | Qt::KeypadModifier) << false;
+        }
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter held down").arg(control)))
+            << control << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    }
+}
+
+// Only a plain Enter presses, in a field and on a focused button alike: with
+// a modifier, or repeated while held, it sells nothing and opens no box.
+void TestDesktop::enterWithModifiersPressesNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, held);
+    Kasse kasse;
+    fillEveryGroup(kasse);
+    Kasse::enter(kasse.form->txtName, "Anna");
+    QApplication::setActiveWindow(kasse.window());
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
+    auto *target = kasse.window()->findChild<QWidget *>(control);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), held);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), QString(), held);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+    QCOMPARE(kasse.boxes.takeTexts(), QStringList());
+    QCOMPARE(qs(kasse.form->StringGrid1->Cells(2, 8)), QString());
+    QCOMPARE(QApplication::focusWidget(), target);
+}
+
+// Alt with a cursor key is the window's, as on Windows; without it the key moves the cursor.
+void TestDesktop::gridLeavesAltKeysToTheWindow()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(std::pair(grid->Col(), grid->Row()), std::pair(1, 1));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(std::pair(grid->Col(), grid->Row()), std::pair(2, 2));
+    QCOMPARE(*grid->Selection(), (TGridRect{1, 2, 2, 2}));
 }
 
 void TestDesktop::enterPressesTheFocusedButton_data()

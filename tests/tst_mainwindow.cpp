@@ -129,11 +129,15 @@ void TestMainWindow::controls()
     QCOMPARE(captionOf(control), caption);
 
     if (auto *label = qobject_cast<QLabel *>(control)) {
-        // Labels size themselves to their caption, from their stored place.
+        // Labels size themselves to their caption, from their stored place;
+        // an empty one keeps its stored size, as on every platform.
         QCOMPARE(control->pos(), geometry.topLeft());
-        QCOMPARE(control->size(), label->sizeHint());
-        if (!caption.isEmpty())
+        if (caption.isEmpty()) {
+            QCOMPARE(control->size(), geometry.size());
+        } else {
+            QCOMPARE(control->size(), label->sizeHint());
             QVERIFY2(qAbs(control->width() - geometry.width()) <= 4, "the font is far from Tahoma's width");
+        }
     } else {
         QCOMPARE(control->geometry(), geometry);
     }
@@ -300,6 +304,20 @@ void TestMainWindow::gridMouseRange()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(6, 3));
     QCOMPARE(range(), std::pair(QRect(QPoint(6, 2), QPoint(8, 3)), 6));
     QCOMPARE(view->currentIndex(), view->model()->index(3, 6));
+
+    // Dragged out of the grid, the cursor stops at its edges: above and left of it, then below and right.
+    const auto drag = [view](QPoint to) {
+        QMouseEvent out(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &out);
+    };
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(3, 4));
+    drag({-30, -45});
+    QCOMPARE(range(), std::pair(QRect(QPoint(1, 1), QPoint(3, 4)), 12));
+    drag({1000, 5000});
+    QCOMPARE(range(), std::pair(QRect(QPoint(3, 4), QPoint(10, 18)), 120));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, {1000, 5000});
+    drag(at(5, 5));
+    QCOMPARE(view->currentIndex(), view->model()->index(18, 10));
 }
 
 void TestMainWindow::typingIntoTheGridChangesNothing()

@@ -22,10 +22,27 @@ double ContrastRatio(TColor a, TColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-TColor FocusFrameColor(TColor preferred, TColor ground)
+TColor ReadableColor(TColor preferred, TColor ground, double ratio)
 {
-    if (ContrastRatio(preferred, ground) >= 3.0)
+    if (ContrastRatio(preferred, ground) >= ratio)
         return preferred;
     const TColor black{0, 0, 0}, white{255, 255, 255};
     return ContrastRatio(black, ground) >= ContrastRatio(white, ground) ? black : white;
+}
+
+TColor BlendedTint(TColor window, TColor text, TColor hue)
+{
+    const auto blend = [&](int percent) {
+        const auto mix = [percent](std::uint8_t from, std::uint8_t to) {
+            return std::uint8_t(int(from + (to - from) * (percent / 100.0) + 0.5));
+        };
+        return TColor{mix(window.Red, hue.Red), mix(window.Green, hue.Green), mix(window.Blue, hue.Blue)};
+    };
+    // A scheme whose text is weak on its own window colour loses nothing more.
+    const double wanted = std::min(TextContrast, ContrastRatio(text, window));
+    for (int percent = 15; percent > 0; percent -= 3) {
+        if (const TColor tint = blend(percent); ContrastRatio(text, tint) >= wanted)
+            return tint;
+    }
+    return window;
 }

@@ -117,6 +117,16 @@ std::pair<int, int> TGridCursor::Target(const TGridCells &cells, TGridKey key) c
     return {column, row};
 }
 
+int TStringGrid::LineWidthAt(double scale)
+{
+    return std::max(1, int(scale + 1e-6)) * GridLineWidth;
+}
+
+TStringGrid::TStringGrid(TComponent *Owner) : TControl(Owner)
+{
+    lookAgain();
+}
+
 // The native part goes first: while its window goes it may still report input.
 TStringGrid::~TStringGrid()
 {
@@ -263,25 +273,78 @@ void TStringGrid::moveCursor(int column, int row, bool extend)
         announceRange();
 }
 
-void TStringGrid::NativeGridKey(TGridKey key, bool extend)
+namespace {
+
+std::optional<TGridKey> gridKey(TKey key)
 {
-    const auto [column, row] = cursor.Target(cells, key);
-    moveCursor(column, row, extend);
+    switch (key) {
+    case TKey::Left: return TGridKey::Left;
+    case TKey::Right: return TGridKey::Right;
+    case TKey::Up: return TGridKey::Up;
+    case TKey::Down: return TGridKey::Down;
+    case TKey::Home: return TGridKey::Home;
+    case TKey::End: return TGridKey::End;
+    case TKey::PageUp: return TGridKey::PageUp;
+    case TKey::PageDown: return TGridKey::PageDown;
+    case TKey::Enter:
+    case TKey::Other: break;
+    }
+    return std::nullopt;
 }
 
-bool TStringGrid::NativeGridPress(int column, int row, bool extend)
+} // namespace
+
+// The cursor keys, Shift extending; with Alt a key is the window's (its
+// shortcuts, the system's menu), and every other key goes on to the window:
+// no typed search, no select-all, no Space selecting.
+bool TStringGrid::NativeGridKey(const TKeyPress &key)
 {
-    if (!cells.Normal(column, row))
+    const std::optional<TGridKey> move = gridKey(key.Key);
+    if (!move || key.Alt)
         return false;
-    moveCursor(column, row, extend);
+    const auto [column, row] = cursor.Target(cells, *move);
+    moveCursor(column, row, key.Shift);
+    return true;
+}
+
+// Cells lie side by side at one pitch from the first one's corner; the
+// division rounds down, so a point before the first cell is in a column or
+// row before it.
+std::pair<int, int> TStringGrid::cellUnder(int x, int y) const
+{
+    const TRect first = grid->CellRect(0, 0), next = grid->CellRect(1, 1);
+    const int across = std::max(1, next.Left - first.Left), down = std::max(1, next.Top - first.Top);
+    const auto below = [](int offset, int pitch) { return offset >= 0 ? offset / pitch : -((pitch - 1 - offset) / pitch); };
+    return {below(x - first.Left, across), below(y - first.Top, down)};
+}
+
+std::optional<std::pair<int, int>> TStringGrid::CellAt(int x, int y) const
+{
+    if (!grid || cells.NormalCount() == 0)
+        return std::nullopt;
+    const std::pair<int, int> cell = cellUnder(x, y);
+    if (!cells.Inside(cell.first, cell.second))
+        return std::nullopt;
+    return cell;
+}
+
+bool TStringGrid::NativeGridPress(int x, int y, bool extend)
+{
+    const std::optional<std::pair<int, int>> cell = CellAt(x, y);
+    if (!cell || !cells.Normal(cell->first, cell->second))
+        return false;
+    moveCursor(cell->first, cell->second, extend);
     selecting = true;
     return true;
 }
 
-void TStringGrid::NativeGridDrag(int column, int row)
+// Beyond an edge the cursor stops at the edge: MoveTo holds it to the normal cells.
+void TStringGrid::NativeGridDrag(int x, int y)
 {
-    if (selecting)
-        moveCursor(column, row, true);
+    if (!selecting || !grid)
+        return;
+    const auto [column, row] = cellUnder(x, y);
+    moveCursor(column, row, true);
 }
 
 void TStringGrid::NativeGridSelect(int column, int row)
@@ -299,4 +362,44 @@ void TStringGrid::NativeGridFocus(bool focused)
         selecting = false;
     else if (grid && cells.Normal(cursor.Col(), cursor.Row()))
         grid->Announce(TGridEvent::Focus, cursor.Col(), cursor.Row());
+}
+
+void TStringGrid::NativeGridColours(const TGridColours &scheme)
+{
+    if (scheme != colours) {
+        colours = scheme;
+        lookAgain();
+    }
+}
+
+void TStringGrid::lookAgain()
+{
+    tintLooks.clear();
+    normalLook = {colours.Window, ReadableColor(colours.WindowText, colours.Window, TextContrast)};
+    fixedLook = {colours.Face, ReadableColor(colours.FaceText, colours.Face, TextContrast)};
+    selectedLook = {colours.Highlight, ReadableColor(colours.HighlightText, colours.Highlight, TextContrast)};
+}
+
+TCellLook TStringGrid::CellLook(int ACol, int ARow) const
+{
+    if (!cells.Normal(ACol, ARow))
+        return fixedLook;
+    if (cursor.Selects(ACol, ARow))
+        return selectedLook;
+    const TCellHints *hints = cells.Hints(ACol, ARow);
+    if (!hints || !hints->Tinted || colours.HighContrast)
+        return normalLook;
+    for (const auto &[hue, look] : tintLooks) {
+        if (hue == hints->Tint)
+            return look;
+    }
+    const TColor fill = BlendedTint(colours.Window, normalLook.Text, hints->Tint);
+    tintLooks.push_back({hints->Tint, {fill, ReadableColor(normalLook.Text, fill, TextContrast)}});
+    return tintLooks.back().second;
+}
+
+TColor TStringGrid::FocusFrameColour() const
+{
+    const TCellLook look = CellLook(cursor.Col(), cursor.Row());
+    return FocusFrameColor(look.Text, look.Fill);
 }

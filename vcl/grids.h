@@ -110,6 +110,29 @@ private:
     bool selected = false;
 };
 
+// The colours of the scheme in use, as the platform gives them, and whether
+// the user asked the system for high contrast (its own colours and no others).
+struct TGridColours
+{
+    TColor Window{255, 255, 255};
+    TColor WindowText{0, 0, 0};
+    TColor Face{240, 240, 240};
+    TColor FaceText{0, 0, 0};
+    TColor Highlight{0, 120, 215};
+    TColor HighlightText{255, 255, 255};
+    bool HighContrast = false;
+    friend bool operator==(const TGridColours &, const TGridColours &) = default;
+};
+
+// How a cell is painted: its fill, its text's colour, and where its text sits.
+struct TCellLook
+{
+    TColor Fill;
+    TColor Text;
+    bool Centred = true;
+    friend bool operator==(const TCellLook &, const TCellLook &) = default;
+};
+
 // What a screen reader hears of a cell.
 enum class TGridEvent
 {
@@ -123,17 +146,24 @@ enum class TGridEvent
 class TNativeGridEvents
 {
 public:
-    virtual void NativeGridKey(TGridKey key, bool extend) = 0;
-    // The left button went down on the cell at (column, row); true when that
-    // starts a drag (a normal cell), which the native part then follows.
-    virtual bool NativeGridPress(int column, int row, bool extend) = 0;
-    // The mouse moved with the button down over (column, row), which may lie
-    // beyond the grid's edges: the cursor stops at the edge.
-    virtual void NativeGridDrag(int column, int row) = 0;
+    // A key pressed while the grid has the focus; true when the grid took it,
+    // else it goes on to the window.
+    virtual bool NativeGridKey(const TKeyPress &key) = 0;
+    // The left button went down at (x, y), in the pixels of the native part's
+    // CellRect; true when that starts a drag (on a normal cell), for which the
+    // native part may hold the mouse until the release.
+    virtual bool NativeGridPress(int x, int y, bool extend) = 0;
+    // The mouse moved with the left button down to (x, y), which may lie
+    // beyond the grid's edges: during a drag the cursor follows, stopping at the edge.
+    virtual void NativeGridDrag(int x, int y) = 0;
+    // The left button went up, or the native part lost the mouse: the drag ends.
     virtual void NativeGridRelease() = 0;
     // A screen reader moved the cursor to that cell.
     virtual void NativeGridSelect(int column, int row) = 0;
     virtual void NativeGridFocus(bool focused) = 0;
+    // The scheme's colours, whenever they may have changed: the grid keeps
+    // what it worked out from them until they do.
+    virtual void NativeGridColours(const TGridColours &colours) = 0;
 
 protected:
     ~TNativeGridEvents() = default;
@@ -185,7 +215,13 @@ public:
     static constexpr int FixedRows = TGridCells::FixedRows;
     static constexpr int GridLineWidth = 1;
 
-    using TControl::TControl;
+    // The line in device pixels at a scale (device pixels per layout pixel):
+    // whole pixels, as wide as each other, one up to 199 %, two from 200 %.
+    static int LineWidthAt(double scale);
+    // The cursor's focus frame lies inside its cell's lines, two lines wide.
+    static int FocusFrameWidthAt(double scale) { return 2 * LineWidthAt(scale); }
+
+    explicit TStringGrid(TComponent *Owner);
     ~TStringGrid() override;
 
     void CreateIn(TComponent &parentControl, const TRect &bounds);
@@ -215,6 +251,10 @@ public:
     bool Focused() const { return grid && grid->Focused(); }
     // A cell's inside in its native window's pixels; empty before it is made.
     TRect CellRect(int ACol, int ARow) const;
+    // The cell at a point of the native window (a cell's line is its own), if any.
+    std::optional<std::pair<int, int>> CellAt(int x, int y) const;
+    // Whether the mouse is selecting a range: pressed on a normal cell, not yet let go.
+    bool Dragging() const { return selecting; }
 
     // For the native part: what it paints and what a reader asks for.
     const TGridCells &CellStore() const { return cells; }
@@ -223,19 +263,29 @@ public:
     // its tooltip, which also describes it to a reader. Empty for a fixed cell.
     UnicodeString CellName(int ACol, int ARow) const;
     UnicodeString CellDescription(int ACol, int ARow) const;
+    // A cell as it is painted in the scheme last reported: a fixed cell in the
+    // scheme's face colours, the range in its highlight, a tinted cell in its
+    // hue blended into the scheme's window colour (none in high contrast), its
+    // text readable on its fill; every text centred.
+    TCellLook CellLook(int ACol, int ARow) const;
+    // The cursor's frame: its cell's text colour where that stands 3:1.
+    TColor FocusFrameColour() const;
 
 protected:
-    void NativeGridKey(TGridKey key, bool extend) override;
-    bool NativeGridPress(int column, int row, bool extend) override;
-    void NativeGridDrag(int column, int row) override;
+    bool NativeGridKey(const TKeyPress &key) override;
+    bool NativeGridPress(int x, int y, bool extend) override;
+    void NativeGridDrag(int x, int y) override;
     void NativeGridRelease() override { selecting = false; }
     void NativeGridSelect(int column, int row) override;
     void NativeGridFocus(bool focused) override;
+    void NativeGridColours(const TGridColours &scheme) override;
 
 private:
     void resize(int newColumns, int newRows);
     void moveCursor(int column, int row, bool extend);
     void repaintCursor();
+    void lookAgain();
+    std::pair<int, int> cellUnder(int x, int y) const;
 
     TNativeGrid *grid = nullptr;
     TGridCells cells;
@@ -243,4 +293,8 @@ private:
     int colWidth = 64;
     int rowHeight = 24;
     bool selecting = false;
+    TGridColours colours;
+    TCellLook normalLook, fixedLook, selectedLook;
+    // Worked out once per hue and scheme, not each time a cell is painted.
+    mutable std::vector<std::pair<TColor, TCellLook>> tintLooks;
 };

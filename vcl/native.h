@@ -18,14 +18,46 @@
 
 class TComponent;
 
+// The keys the layer gives a meaning to; a native part reports every other key as Other.
+enum class TKey
+{
+    Other,
+    Enter, // the main one and the keypad's
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+};
+
+// A key as the platform reports it: which key, the modifiers held, and
+// whether it came again by itself while held down.
+struct TKeyPress
+{
+    TKey Key = TKey::Other;
+    bool Shift = false;
+    bool Ctrl = false;
+    bool Alt = false;
+    bool AutoRepeat = false;
+};
+
+// Whether an Enter presses a button: only a plain one, once per press. With
+// Ctrl, Shift or Alt it is another command in many programs, and a key held
+// down would press again after the box it opened has closed.
+bool EnterPresses(const TKeyPress &key);
+
 // Input a native part reports back to its control.
 class TNativeEvents
 {
 public:
     // A click, however it came: the mouse, Space, a screen reader's press, a posted click.
     virtual void NativeClick() {}
-    // Enter without modifiers on the focused control; true when the control took it.
-    virtual bool NativeEnter() { return false; }
+    // Enter on the focused control, with its modifiers, however it came;
+    // true when the control took it (it then goes nowhere else).
+    virtual bool NativeEnter(const TKeyPress &) { return false; }
     // Whether the control takes Enter, asked before the key comes (a dialog's
     // default button would take it otherwise).
     virtual bool NativeWantsEnter() const { return false; }

@@ -77,12 +77,18 @@ bool TEdit::NativeWantsEnter() const
     return groupButton() != nullptr;
 }
 
-bool TEdit::NativeEnter()
+bool EnterPresses(const TKeyPress &key)
+{
+    return key.Key == TKey::Enter && !key.Shift && !key.Ctrl && !key.Alt && !key.AutoRepeat;
+}
+
+// A field of a group takes every Enter, so that none reaches another control.
+bool TEdit::NativeEnter(const TKeyPress &key)
 {
     TButton *button = groupButton();
     if (!button)
         return false;
-    if (button->Enabled())
+    if (EnterPresses(key) && button->Enabled())
         button->Click();
     return true;
 }
@@ -123,8 +129,9 @@ void TButton::NativeClick()
     Click();
 }
 
-bool TButton::NativeEnter()
+bool TButton::NativeEnter(const TKeyPress &key)
 {
-    Click();
+    if (EnterPresses(key))
+        Click();
     return true;
 }

@@ -50,7 +50,8 @@ public:
 
 // An entry field without a length limit. Enter in a field of a group box
 // presses the group's button, if it has exactly one, so a group's command
-// needs no mouse.
+// needs no mouse; such a field takes every Enter, and only a plain one
+// presses (EnterPresses).
 class TEdit : public TControl
 {
 public:
@@ -61,7 +62,7 @@ public:
     void SetText(const UnicodeString &text);
 
 protected:
-    bool NativeEnter() override;
+    bool NativeEnter(const TKeyPress &key) override;
     bool NativeWantsEnter() const override;
 
 private:
@@ -79,7 +80,8 @@ public:
 };
 
 // A click calls OnClick, inside the application's guard, unless a modal box
-// is open (see vcl/modal.h). Enter on a focused button presses it, as Space does.
+// is open (see vcl/modal.h). A plain Enter on a focused button presses it, as
+// Space does; the button takes every Enter.
 class TButton : public TControl
 {
 public:
@@ -95,5 +97,5 @@ public:
 
 protected:
     void NativeClick() override;
-    bool NativeEnter() override;
+    bool NativeEnter(const TKeyPress &key) override;
 };

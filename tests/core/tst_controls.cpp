@@ -77,8 +77,39 @@ TEST_CASE("Enter in a field presses the one button of its group")
 
         TNativeEvents &events = NativeOf(*field).Events;
         CHECK(events.NativeWantsEnter() == row.taken);
-        CHECK(events.NativeEnter() == row.taken);
+        CHECK(events.NativeEnter({TKey::Enter}) == row.taken);
         CHECK(form.clicks == row.clicks);
+    }
+}
+
+// The same in a field and on a button, whatever the platform reports.
+TEST_CASE("Only a plain Enter presses, in a field of a group and on a button alike; both take every Enter")
+{
+    struct Row
+    {
+        const char *name;
+        TKeyPress key;
+        bool presses;
+    };
+    const Row rows[] = {
+        {"plain Enter (or the keypad's)", {TKey::Enter}, true},
+        {"Shift+Enter", {TKey::Enter, true}, false},
+        {"Ctrl+Enter", {TKey::Enter, false, true}, false},
+        {"Alt+Enter", {TKey::Enter, false, false, true}, false},
+        {"Ctrl+Shift+Enter", {TKey::Enter, true, true}, false},
+        {"Enter held down, repeated", {TKey::Enter, false, false, false, true}, false},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        CHECK(EnterPresses(row.key) == row.presses);
+        Form form;
+        TGroupBox *group = form.group();
+        TEdit *field = form.edit(*group);
+        TButton *button = form.button(*group, "cmd");
+        CHECK(NativeOf(*field).Events.NativeEnter(row.key));
+        CHECK(form.clicks == (row.presses ? 1 : 0));
+        CHECK(NativeOf(*button).Events.NativeEnter(row.key));
+        CHECK(form.clicks == (row.presses ? 2 : 0));
     }
 }
 
@@ -89,12 +120,12 @@ TEST_CASE("A button runs its command from a click or Enter, never while a modal 
     TNativeEvents &events = NativeOf(*button).Events;
 
     events.NativeClick();
-    CHECK(events.NativeEnter());
+    CHECK(events.NativeEnter({TKey::Enter}));
     CHECK(form.clicks == 2);
     {
         const TModalBoxOpen box;
         events.NativeClick();
-        events.NativeEnter();
+        events.NativeEnter({TKey::Enter});
     }
     CHECK(form.clicks == 2);
 
@@ -282,18 +313,25 @@ struct Input
 {
     enum Kind { Press, ShiftPress, Drag, Release, Key, ShiftKey, Select, Blur } kind;
     int column = 0, row = 0;
-    TGridKey key = TGridKey::Right;
+    TKey key = TKey::Right;
 };
+
+// The middle of a cell of the test backend (cells 10 pixels apart), in its pixels.
+std::pair<int, int> at(int column, int row)
+{
+    return {column * 10 + 5, row * 10 + 5};
+}
 
 void send(const Grid &g, const Input &in)
 {
+    const auto [x, y] = at(in.column, in.row);
     switch (in.kind) {
-    case Input::Press: g.input().NativeGridPress(in.column, in.row, false); break;
-    case Input::ShiftPress: g.input().NativeGridPress(in.column, in.row, true); break;
-    case Input::Drag: g.input().NativeGridDrag(in.column, in.row); break;
+    case Input::Press: g.input().NativeGridPress(x, y, false); break;
+    case Input::ShiftPress: g.input().NativeGridPress(x, y, true); break;
+    case Input::Drag: g.input().NativeGridDrag(x, y); break;
     case Input::Release: g.input().NativeGridRelease(); break;
-    case Input::Key: g.input().NativeGridKey(in.key, false); break;
-    case Input::ShiftKey: g.input().NativeGridKey(in.key, true); break;
+    case Input::Key: g.input().NativeGridKey({in.key}); break;
+    case Input::ShiftKey: g.input().NativeGridKey({in.key, true}); break;
     case Input::Select: g.input().NativeGridSelect(in.column, in.row); break;
     case Input::Blur: g.input().NativeGridFocus(false); break;
     }
@@ -326,11 +364,17 @@ TEST_CASE("A grid's mouse and reader move its cursor: a press on a normal cell, 
          TGridRect{9, 17, 10, 18}},
         {"a drag over the fixed cells stops at the first normal one", {{I::Press, 3, 3}, {I::Drag, 0, 0}}, {1, 1},
          TGridRect{1, 1, 3, 3}},
+        {"a drag out beyond the left and top edge stops there too", {{I::Press, 3, 3}, {I::Drag, -2, -3}}, {1, 1},
+         TGridRect{1, 1, 3, 3}},
+        {"a drag out to the right stops in the last column", {{I::Press, 3, 3}, {I::Drag, 25, 4}}, {10, 4},
+         TGridRect{3, 3, 10, 4}},
+        {"a press beside the cells takes nothing", {{I::Press, 3, 4}, {I::Release}, {I::Press, 11, 5},
+         {I::Press, 4, 19}, {I::Press, -1, 5}, {I::Drag, 6, 6}}, {3, 4}, TGridRect{3, 4, 3, 4}},
         {"moving after letting go drags nothing", {{I::Press, 3, 4}, {I::Release}, {I::Drag, 6, 6}}, {3, 4},
          TGridRect{3, 4, 3, 4}},
         {"losing the focus ends a drag", {{I::Press, 3, 4}, {I::Blur}, {I::Drag, 6, 6}}, {3, 4},
          TGridRect{3, 4, 3, 4}},
-        {"the keys go on from a click", {{I::Press, 3, 4}, {I::Release}, {I::ShiftKey, 0, 0, TGridKey::Down}},
+        {"the keys go on from a click", {{I::Press, 3, 4}, {I::Release}, {I::ShiftKey, 0, 0, TKey::Down}},
          {3, 5}, TGridRect{3, 4, 3, 5}},
         {"a reader moves it to a normal cell only", {{I::Select, 6, 5}, {I::Select, 0, 5}, {I::Select, 11, 5}},
          {6, 5}, TGridRect{6, 5, 6, 5}},
@@ -344,6 +388,22 @@ TEST_CASE("A grid's mouse and reader move its cursor: a press on a normal cell, 
         CHECK(std::pair{g.grid->Col(), g.grid->Row()} == row.cursor);
         CHECK(g.grid->Selection() == row.selection);
     }
+
+    SUBCASE("a cell's line belongs to it, and the cell under a point is none beside the grid")
+    {
+        const Grid g;
+        CHECK(g.grid->CellAt(49, 39) == std::pair{4, 3});
+        CHECK(g.grid->CellAt(50, 40) == std::pair{5, 4});
+        CHECK(g.grid->CellAt(0, 0) == std::pair{0, 0});
+        CHECK_FALSE(g.grid->CellAt(-1, 5));
+        CHECK_FALSE(g.grid->CellAt(110, 5));
+        CHECK_FALSE(g.grid->CellAt(5, 190));
+        CHECK(g.input().NativeGridPress(49, 39, false));
+        CHECK(g.grid->Dragging());
+        g.input().NativeGridRelease();
+        CHECK_FALSE(g.grid->Dragging());
+        CHECK(std::pair{g.grid->Col(), g.grid->Row()} == std::pair{4, 3});
+    }
 }
 
 // Each cell that looks different after a move (selected or not, the cursor
@@ -351,7 +411,7 @@ TEST_CASE("A grid's mouse and reader move its cursor: a press on a normal cell, 
 TEST_CASE("A grid's move repaints what it changes, and a reader hears the range and, while focused, the cursor")
 {
     using E = TGridEvent;
-    using K = TGridKey;
+    using K = TKey;
     using Heard = std::vector<TTestGrid::Event>;
     struct Row
     {
@@ -445,7 +505,7 @@ TEST_CASE("A grid's counts clear it and put the cursor back; its sizes are store
 {
     const Grid g;
     g.grid->SetCells(4, 4, "X");
-    g.input().NativeGridPress(4, 4, false);
+    g.input().NativeGridPress(at(4, 4).first, at(4, 4).second, false);
     const int reshaped = g.native().Reshapes;
 
     g.grid->SetDefaultColWidth(20);
@@ -463,7 +523,7 @@ TEST_CASE("A grid's counts clear it and put the cursor back; its sizes are store
     CHECK(std::pair{g.grid->Col(), g.grid->Row()} == std::pair{1, 1});
     CHECK_FALSE(g.grid->Selection());
     // A drag begun before the new counts does not go on.
-    g.input().NativeGridDrag(6, 6);
+    g.input().NativeGridDrag(at(6, 6).first, at(6, 6).second);
     CHECK_FALSE(g.grid->Selection());
 }
 
@@ -488,7 +548,7 @@ TEST_CASE("A grid that gets the focus shows its cursor and a reader goes on to t
         const Grid fixedOnly(1, 19);
         fixedOnly.native().HasFocus = true;
         fixedOnly.input().NativeGridFocus(true);
-        fixedOnly.input().NativeGridKey(TGridKey::Down, false);
+        fixedOnly.input().NativeGridKey({TKey::Down});
         CHECK(fixedOnly.native().Heard.empty());
     }
 }
@@ -528,5 +588,179 @@ TEST_CASE("A reader hears a cell by its hints' words, else by its text, and read
         plain.grid->SetCells(2, 2, "X");
         CHECK(plain.grid->CellName(2, 2) == "X");
         CHECK(plain.grid->CellDescription(2, 2).IsEmpty());
+    }
+}
+
+// The one table of the keys a grid takes, for every platform's native part.
+TEST_CASE("A grid takes the cursor keys, Shift extending; Alt and every other key go on to the window")
+{
+    struct Row
+    {
+        const char *name;
+        TKeyPress key;
+        bool taken;
+        std::pair<int, int> cursor;
+        TGridRect selection;
+    };
+    const Row rows[] = {
+        {"left", {TKey::Left}, true, {4, 5}, {4, 5, 4, 5}},
+        {"right", {TKey::Right}, true, {6, 5}, {6, 5, 6, 5}},
+        {"up", {TKey::Up}, true, {5, 4}, {5, 4, 5, 4}},
+        {"down", {TKey::Down}, true, {5, 6}, {5, 6, 5, 6}},
+        {"home", {TKey::Home}, true, {1, 5}, {1, 5, 1, 5}},
+        {"end", {TKey::End}, true, {10, 5}, {10, 5, 10, 5}},
+        {"page up", {TKey::PageUp}, true, {5, 1}, {5, 1, 5, 1}},
+        {"page down", {TKey::PageDown}, true, {5, 18}, {5, 18, 5, 18}},
+        {"shift+down extends", {TKey::Down, true}, true, {5, 6}, {5, 5, 5, 6}},
+        {"ctrl+right moves as right", {TKey::Right, false, true}, true, {6, 5}, {6, 5, 6, 5}},
+        {"a held key moves again", {TKey::Right, false, false, false, true}, true, {6, 5}, {6, 5, 6, 5}},
+        {"alt+down is the window's", {TKey::Down, false, false, true}, false, {5, 5}, {5, 5, 5, 5}},
+        {"enter is the window's", {TKey::Enter}, false, {5, 5}, {5, 5, 5, 5}},
+        {"any other key is the window's", {TKey::Other}, false, {5, 5}, {5, 5, 5, 5}},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const Grid g;
+        g.input().NativeGridSelect(5, 5);
+        CHECK(g.input().NativeGridKey(row.key) == row.taken);
+        CHECK(std::pair{g.grid->Col(), g.grid->Row()} == row.cursor);
+        CHECK(g.grid->Selection() == row.selection);
+    }
+}
+
+TEST_CASE("A grid's line is whole device pixels at any scale, its focus frame two lines")
+{
+    struct Row
+    {
+        double scale;
+        int line;
+    };
+    // 96, 120, 144, 168, 191, 192, 240 and 288 pixels per inch; Qt's ratios alike.
+    const Row rows[] = {{1.0, 1}, {1.25, 1}, {1.5, 1}, {1.75, 1}, {191.0 / 96, 1}, {2.0, 2}, {2.5, 2}, {3.0, 3},
+                        {0.5, 1}};
+    for (const Row &row : rows) {
+        CAPTURE(row.scale);
+        CHECK(TStringGrid::LineWidthAt(row.scale) == row.line);
+        CHECK(TStringGrid::FocusFrameWidthAt(row.scale) == 2 * row.line);
+    }
+}
+
+namespace {
+
+// A grid of the hall with three zones of the program's hues.
+struct ZoneGrid : Grid
+{
+    static constexpr TColor hues[3] = {{0xe0, 0x47, 0x3c}, {0xf2, 0xb7, 0x05}, {0x3c, 0x9a, 0x5f}};
+    ZoneGrid()
+    {
+        grid->SetCellHints([](int, int row, const UnicodeString &) {
+            return TCellHints{UnicodeString(), UnicodeString(), true, hues[(row - 1) / 6]};
+        });
+    }
+};
+
+const TGridColours defaultScheme{};
+const TGridColours darkScheme{{0x1e, 0x1e, 0x1e}, {0xee, 0xee, 0xee}, {0x35, 0x35, 0x35}, {0xee, 0xee, 0xee},
+                              {0x3a, 0x3a, 0x5a}, {0xff, 0xff, 0xff}, false};
+// Windows' "High Contrast Black" and "High Contrast White".
+const TGridColours contrastBlack{{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0x1a, 0xeb, 0xff},
+                                 {0, 0, 0}, true};
+const TGridColours contrastWhite{{255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {0x37, 0x00, 0x6e},
+                                 {255, 255, 255}, false};
+// A scheme whose own text is weak: grey on grey.
+const TGridColours weakScheme{{0x80, 0x80, 0x80}, {0x40, 0x40, 0x40}, {0x90, 0x90, 0x90}, {0x88, 0x88, 0x88},
+                              {0x70, 0x70, 0x70}, {0x60, 0x60, 0x60}, false};
+
+} // namespace
+
+TEST_CASE("A zone's tint is its hue blended into the scheme's window colour, the same on every platform")
+{
+    struct Row
+    {
+        const char *name;
+        TGridColours scheme;
+        TColor zones[3];
+    };
+    const Row rows[] = {
+        {"the default scheme: 15 % of the hue over white",
+         defaultScheme,
+         {{250, 227, 226}, {253, 244, 218}, {226, 240, 231}}},
+        {"dark: dim shades of its window colour", darkScheme, {{59, 36, 35}, {62, 53, 26}, {35, 49, 40}}},
+        {"high contrast asked of the system: none", contrastBlack, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"a high-contrast palette alone is blended too", contrastWhite,
+         {{250, 227, 226}, {253, 244, 218}, {226, 240, 231}}},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        ZoneGrid g;
+        g.input().NativeGridColours(row.scheme);
+        for (int zone = 0; zone < 3; ++zone) {
+            CAPTURE(zone);
+            for (int seatRow = 1 + 6 * zone; seatRow <= 6 + 6 * zone; ++seatRow)
+                CHECK(g.grid->CellLook(4, seatRow).Fill == row.zones[zone]);
+            CHECK(g.grid->CellLook(4, 1 + 6 * zone).Text == row.scheme.WindowText);
+        }
+    }
+
+    SUBCASE("a new scheme is blended anew")
+    {
+        ZoneGrid g;
+        CHECK(g.grid->CellLook(2, 2).Fill == TColor{250, 227, 226});
+        g.input().NativeGridColours(darkScheme);
+        CHECK(g.grid->CellLook(2, 2).Fill == TColor{59, 36, 35});
+        g.input().NativeGridColours(defaultScheme);
+        CHECK(g.grid->CellLook(2, 2).Fill == TColor{250, 227, 226});
+    }
+}
+
+TEST_CASE("Fixed cells have the scheme's face colours, the range its highlight; every text is centred")
+{
+    ZoneGrid g;
+    g.input().NativeGridColours(darkScheme);
+    for (const std::pair<int, int> &cell : {std::pair{0, 0}, std::pair{0, 7}, std::pair{4, 0}}) {
+        CAPTURE(cell.first);
+        CAPTURE(cell.second);
+        CHECK(g.grid->CellLook(cell.first, cell.second) == TCellLook{darkScheme.Face, darkScheme.FaceText, true});
+    }
+    CHECK(g.grid->CellLook(3, 3).Centred);
+    send(g, {Input::Press, 3, 3});
+    send(g, {Input::Drag, 4, 8});
+    send(g, {Input::Release});
+    for (const auto &[column, row] : {std::pair{3, 3}, std::pair{4, 8}, std::pair{3, 7}})
+        CHECK(g.grid->CellLook(column, row) == TCellLook{darkScheme.Highlight, darkScheme.HighlightText, true});
+    CHECK(g.grid->CellLook(5, 3).Fill != darkScheme.Highlight);
+}
+
+// Whatever the scheme: a mark stands 4.5:1 on its cell and the cursor's frame 3:1.
+TEST_CASE("In every scheme a cell's text stays readable and the focus frame stands out")
+{
+    struct Row
+    {
+        const char *name;
+        TGridColours scheme;
+    };
+    const Row rows[] = {{"default", defaultScheme},
+                        {"dark", darkScheme},
+                        {"high contrast black", contrastBlack},
+                        {"high contrast white", contrastWhite},
+                        {"a scheme of weak text", weakScheme}};
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        ZoneGrid g;
+        g.input().NativeGridColours(row.scheme);
+        for (int seatRow = 0; seatRow < 19; ++seatRow) {
+            for (int column = 0; column < 11; ++column) {
+                const TCellLook look = g.grid->CellLook(column, seatRow);
+                CHECK(ContrastRatio(look.Text, look.Fill) >= TextContrast);
+            }
+        }
+        // Where the cursor starts, unselected, and moved onto seats of each zone.
+        CHECK(ContrastRatio(g.grid->FocusFrameColour(), g.grid->CellLook(1, 1).Fill) >= FocusContrast);
+        for (const std::pair<int, int> &seat : {std::pair{2, 3}, std::pair{9, 9}, std::pair{10, 18}}) {
+            CAPTURE(seat.second);
+            g.input().NativeGridSelect(seat.first, seat.second);
+            CHECK(ContrastRatio(g.grid->FocusFrameColour(), g.grid->CellLook(seat.first, seat.second).Fill)
+                  >= FocusContrast);
+        }
     }
 }

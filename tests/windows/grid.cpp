@@ -2,6 +2,7 @@
 #include "helpers.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a cursor and a range")
 {
@@ -47,6 +48,20 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
     REQUIRE(grid->Selection());
     CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
     CHECK(GetFocus() == NativeHandle(grid));
+    // Dragged out of the grid, the cursor stops at its edges, as on Linux; let go, it stays.
+    const auto point = [](int x, int y) { return MAKELPARAM(x & 0xFFFF, y & 0xFFFF); };
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, point(-30, -45));
+    CHECK(*grid->Selection() == TGridRect{1, 1, 3, 4});
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, point(1000, 5000));
+    CHECK(*grid->Selection() == TGridRect{3, 4, 10, 18});
+    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, point(1000, 5000));
+    CHECK(GetCapture() == nullptr);
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 5));
+    CHECK(*grid->Selection() == TGridRect{3, 4, 10, 18});
+    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
+    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 7));
+    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(5, 7));
     // A fixed cell takes no click.
     Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 9));
     Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(0, 9));
@@ -88,7 +103,7 @@ TEST_CASE("typing into the grid changes nothing")
     CHECK(grid->Selection() == TGridRect{4, 3, 4, 3});
 }
 
-TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the window colour")
+TEST_CASE("each seat has a tooltip with its price; the zones are tinted as on every platform")
 {
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
@@ -105,19 +120,17 @@ TEST_CASE("each seat has a tooltip with its price; the zones are tinted from the
     CHECK(kasse.stornieren("15", "10").size() == 1);
     CHECK(toolTipAt(grid, 10, 15) == "Reihe 15, Platz 10: 10 EUR, frei");
 
-    // The pixels: the system's window colour times each zone's hue, the fixed cells in button face.
-    const COLORREF window = GetSysColor(COLOR_WINDOW);
-    const auto tint = [window](const TColor &hue) {
-        return RGB(GetRValue(window) * hue.Red / 255, GetGValue(window) * hue.Green / 255,
-                   GetBValue(window) * hue.Blue / 255);
-    };
+    // The pixels: in the default scheme the colours of the Linux program
+    // (tst_desktop), 15 % of each zone's hue over the white window colour;
+    // the fixed cells in button face.
+    REQUIRE(GetSysColor(COLOR_WINDOW) == RGB(255, 255, 255));
     const auto inside = [grid](int column, int row) {
         const TRect cell = grid->CellRect(column, row);
         return pixel(NativeHandle(grid), cell.Left + 2, cell.Top + 2);
     };
-    CHECK(inside(4, 3) == tint(preiszonen[0].farbe));
-    CHECK(inside(9, 8) == tint(preiszonen[1].farbe));
-    CHECK(inside(2, 18) == tint(preiszonen[2].farbe));
+    CHECK(inside(4, 3) == RGB(250, 227, 226));
+    CHECK(inside(9, 8) == RGB(253, 244, 218));
+    CHECK(inside(2, 18) == RGB(226, 240, 231));
     CHECK(inside(0, 5) == GetSysColor(COLOR_BTNFACE));
     CHECK(inside(6, 0) == GetSysColor(COLOR_BTNFACE));
     CHECK(inside(4, 3) != inside(9, 8));
@@ -197,5 +210,212 @@ TEST_CASE("any part of the grid painted again shows what a whole paint shows")
         InvalidateRect(window, &row.area, FALSE);
         const std::vector<COLORREF> now = pixelsOf(window, client);
         CHECK(std::equal(now.begin(), now.end(), whole.begin(), whole.end()));
+    }
+}
+
+namespace {
+
+double contrastOf(COLORREF a, COLORREF b)
+{
+    return ContrastRatio({GetRValue(a), GetGValue(a), GetBValue(a)}, {GetRValue(b), GetGValue(b), GetBValue(b)});
+}
+
+// A colour scheme set as a user sets it: the system's colours and whether
+// high contrast is asked for; the scheme before comes back at the end.
+class Scheme
+{
+public:
+    static constexpr int elements[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT, COLOR_BTNFACE,    COLOR_BTNTEXT,
+                                       COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_BTNSHADOW};
+
+    Scheme(const COLORREF (&colours)[std::size(elements)], bool highContrast)
+    {
+        for (std::size_t i = 0; i < std::size(elements); ++i)
+            before[i] = GetSysColor(elements[i]);
+        contrastBefore.cbSize = sizeof contrastBefore;
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrastBefore, &contrastBefore, 0);
+        set(colours, highContrast);
+    }
+    ~Scheme()
+    {
+        set(before, contrastBefore.dwFlags & HCF_HIGHCONTRASTON);
+    }
+    Scheme(const Scheme &) = delete;
+    Scheme &operator=(const Scheme &) = delete;
+
+    // Whether the system now says high contrast is on.
+    static bool HighContrast()
+    {
+        HIGHCONTRASTW now{};
+        now.cbSize = sizeof now;
+        return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof now, &now, 0) && (now.dwFlags & HCF_HIGHCONTRASTON);
+    }
+
+private:
+    static void set(const COLORREF (&colours)[std::size(elements)], bool highContrast)
+    {
+        REQUIRE(SetSysColors(int(std::size(elements)), elements, colours));
+        HIGHCONTRASTW contrast{};
+        contrast.cbSize = sizeof contrast;
+        contrast.dwFlags = highContrast ? HCF_HIGHCONTRASTON : 0;
+        SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, SPIF_SENDCHANGE);
+        Application->ProcessMessages();
+    }
+
+    COLORREF before[std::size(elements)];
+    HIGHCONTRASTW contrastBefore{};
+};
+
+// Read from the grid's pixels in the scheme in use: a sold seat's mark stands
+// 4.5:1 on its cell, the cursor's frame 3:1 along each side, where the cursor
+// starts (a free seat) and moved onto a selected one, and the tints stay close
+// to the window colour (none where the system says high contrast is on).
+void marksAndFrameStandOut()
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const HWND window = NativeHandle(grid);
+    const COLORREF windowColour = GetSysColor(COLOR_WINDOW);
+    const bool highContrast = Scheme::HighContrast();
+    kasse.sell(3, 5);
+    kasse.sell(9, 5);
+    kasse.sell(15, 5);
+    SetForegroundWindow(NativeHandle(kasse.form));
+    SetFocus(window);
+    for (const bool moved : {false, true}) {
+        CAPTURE(moved);
+        if (moved) {
+            for (const UINT key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN})
+                Kasse::key(window, key);
+            REQUIRE(std::pair{grid->Col(), grid->Row()} == std::pair{4, 3});
+        }
+        RECT client;
+        GetClientRect(window, &client);
+        InvalidateRect(window, nullptr, FALSE);
+        const std::vector<COLORREF> pixels = pixelsOf(window, client);
+        const auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(client.right) + std::size_t(x)]; };
+
+        for (const int reihe : {3, 9, 15}) {
+            CAPTURE(reihe);
+            const TRect sold = grid->CellRect(5, reihe), free = grid->CellRect(6, reihe);
+            const COLORREF ground = at(sold.Left + 2, sold.Top + 2);
+            CHECK(at(free.Left + 2, free.Top + 2) == ground);
+            CHECK(contrastOf(ground, windowColour) < 1.4);
+            if (highContrast)
+                CHECK(ground == windowColour);
+            double mark = 1;
+            for (int y = sold.Top; y < sold.Top + sold.Height; ++y)
+                for (int x = sold.Left; x < sold.Left + sold.Width; ++x)
+                    mark = std::max(mark, contrastOf(at(x, y), ground));
+            CHECK(mark >= 4.5);
+        }
+
+        const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+        const COLORREF ground = at(cell.Left + cell.Width / 2, cell.Top + 4 + cell.Height / 4);
+        const auto side = [&](const char *where, int x, int y, int dx, int dy, int inx, int iny, int length) {
+            double best = 0;
+            for (int depth = 0; depth < 3; ++depth) {
+                double weakest = 1e9;
+                for (int i = 2; i < length - 2; ++i)
+                    weakest = std::min(weakest, contrastOf(at(x + dx * i + inx * depth, y + dy * i + iny * depth), ground));
+                best = std::max(best, weakest);
+            }
+            CAPTURE(std::string(where));
+            CHECK(best >= 3.0);
+        };
+        const int right = cell.Left + cell.Width - 1, bottom = cell.Top + cell.Height - 1;
+        side("top", cell.Left, cell.Top, 1, 0, 0, 1, cell.Width);
+        side("bottom", cell.Left, bottom, 1, 0, 0, -1, cell.Width);
+        side("left", cell.Left, cell.Top, 0, 1, 1, 0, cell.Height);
+        side("right", right, cell.Top, 0, 1, -1, 0, cell.Height);
+    }
+}
+
+} // namespace
+
+// The schemes set while the program runs, as a user changes them.
+TEST_CASE("in the default, a dark and a high-contrast scheme the marks and the focus frame stand out")
+{
+    struct Row
+    {
+        const char *name;
+        COLORREF colours[std::size(Scheme::elements)];
+        bool highContrast;
+    };
+    const Row rows[] = {
+        {"the default scheme",
+         {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE),
+          GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT),
+          GetSysColor(COLOR_BTNSHADOW)},
+         false},
+        {"dark",
+         {RGB(0x1e, 0x1e, 0x1e), RGB(0xee, 0xee, 0xee), RGB(0x35, 0x35, 0x35), RGB(0xee, 0xee, 0xee),
+          RGB(0x3a, 0x3a, 0x5a), RGB(0xff, 0xff, 0xff), RGB(0x5a, 0x5a, 0x5a)},
+         false},
+        // Windows' own "High Contrast Black" and "High Contrast White".
+        {"high contrast, black",
+         {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x1a, 0xeb, 0xff), RGB(0, 0, 0),
+          RGB(255, 255, 255)},
+         true},
+        {"high contrast, white",
+         {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(0x37, 0x00, 0x6e),
+          RGB(255, 255, 255), RGB(0, 0, 0)},
+         true},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        const Scheme scheme(row.colours, row.highContrast);
+        // Wine keeps no high-contrast flag (SPI_SETHIGHCONTRAST changes nothing
+        // there): its high-contrast scheme is the system's colours alone.
+        if (Scheme::HighContrast() != row.highContrast)
+            MESSAGE("the system did not take the high-contrast flag");
+        marksAndFrameStandOut();
+    }
+    CHECK_FALSE(Scheme::HighContrast());
+}
+
+// The scheme the Wine was made with (KASSE_SCHEME, its registry's Control
+// Panel\Colors, tests/windows/CMakeLists.txt), as the program finds it at its start.
+TEST_CASE("in the scheme the system starts with the marks and the focus frame stand out")
+{
+    wchar_t name[32] = L"";
+    GetEnvironmentVariableW(L"KASSE_SCHEME", name, 32);
+    CAPTURE(fromWide(name));
+    if (std::wstring(name) == L"high-contrast-black") {
+        REQUIRE(GetSysColor(COLOR_WINDOW) == RGB(0, 0, 0));
+        REQUIRE(GetSysColor(COLOR_WINDOWTEXT) == RGB(255, 255, 255));
+        REQUIRE(GetSysColor(COLOR_HIGHLIGHT) == RGB(0x1a, 0xeb, 0xff));
+    }
+    marksAndFrameStandOut();
+}
+
+TEST_CASE("a fixed cell's text is centred as a normal cell's")
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const HWND window = NativeHandle(grid);
+    grid->SetCells(0, 5, "X");
+    grid->SetCells(4, 3, "X");
+    RECT client;
+    GetClientRect(window, &client);
+    const std::vector<COLORREF> pixels = pixelsOf(window, client);
+    const auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(client.right) + std::size_t(x)]; };
+    for (const std::pair<int, int> &place : {std::pair{0, 5}, std::pair{4, 3}}) {
+        CAPTURE(place.first);
+        CAPTURE(place.second);
+        const TRect cell = grid->CellRect(place.first, place.second);
+        const COLORREF ground = at(cell.Left + 1, cell.Top + 1);
+        int left = cell.Left + cell.Width, right = cell.Left, top = cell.Top + cell.Height, bottom = cell.Top;
+        for (int y = cell.Top; y < cell.Top + cell.Height; ++y)
+            for (int x = cell.Left; x < cell.Left + cell.Width; ++x)
+                if (at(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        REQUIRE(left <= right);
+        CHECK(std::abs((left + right) - (2 * cell.Left + cell.Width - 1)) <= 2);
+        CHECK(std::abs((top + bottom) - (2 * cell.Top + cell.Height - 1)) <= 3);
     }
 }

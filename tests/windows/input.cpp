@@ -1,6 +1,11 @@
 // Real input: mouse clicks through the system's input queue, Tab and Enter.
 #include "helpers.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <iterator>
+
 namespace {
 
 // A real left click at a point of the screen, through the system's input queue.
@@ -118,4 +123,101 @@ TEST_CASE("Enter in a field presses its group's button, Enter on a button presse
         CHECK(kasse.form->lblGesamteinnahmen->Caption() == "Gesamteinnahmen: 0 EUR");
         CHECK(kasse.boxes.takeTexts().empty());
     }
+}
+
+namespace {
+
+// Enter pressed and let go in a control while the given modifiers are held,
+// as the system sends it: the thread's key state holds them, and with Alt it
+// is a system key; held down, it comes again with the key already down.
+void enterWith(HWND focus, std::initializer_list<int> held, bool repeated)
+{
+    SetFocus(focus);
+    BYTE saved[256], state[256];
+    REQUIRE(GetKeyboardState(saved));
+    std::copy(std::begin(saved), std::end(saved), std::begin(state));
+    bool alt = false;
+    for (const int key : held) {
+        state[key] |= 0x80;
+        alt = alt || key == VK_MENU;
+    }
+    SetKeyboardState(state);
+    const LPARAM flags = 1 | (alt ? LPARAM(1) << 29 : 0) | (repeated ? LPARAM(1) << 30 : 0);
+    PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VK_RETURN, flags);
+    Kasse::post(focus, alt ? WM_SYSKEYUP : WM_KEYUP, VK_RETURN, flags | LPARAM(0xC0000000));
+    SetKeyboardState(saved);
+}
+
+} // namespace
+
+// As on Linux (tst_desktop): only a plain Enter presses, in a field and on a
+// focused button alike; with a modifier, or repeated while held, it sells nothing.
+TEST_CASE("Enter with Shift, Ctrl or Alt, or held down, presses nothing in a field or on a button")
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<int> held;
+        bool repeated;
+    };
+    const Row rows[] = {
+        {"Shift+Enter", {VK_SHIFT}, false},
+        {"Ctrl+Enter", {VK_CONTROL}, false},
+        {"Alt+Enter", {VK_MENU}, false},
+        {"Ctrl+Shift+Enter", {VK_CONTROL, VK_SHIFT}, false},
+        {"Enter held down", {}, true},
+    };
+    for (const char *control : {"Edit1", "txtName", "cmdPlatzVerkaufen"}) {
+        for (const Row &row : rows) {
+            CAPTURE(std::string(control));
+            CAPTURE(std::string(row.name));
+            Kasse kasse;
+            Kasse::enter(kasse.form->Edit1, "8");
+            Kasse::enter(kasse.form->Edit2, "2");
+            Kasse::enter(kasse.form->txtName, "Anna");
+            SetForegroundWindow(NativeHandle(kasse.form));
+            const HWND target = NativeHandle(kasse.form->FindComponent(control));
+            enterWith(target, row.held, row.repeated);
+            Application->ProcessMessages();
+            CHECK(kasse.boxes.takeTexts().empty());
+            CHECK(kasse.form->StringGrid1->Cells(2, 8).IsEmpty());
+            CHECK(GetFocus() == target);
+        }
+    }
+    SUBCASE("and a plain Enter after them still presses")
+    {
+        Kasse kasse;
+        Kasse::enter(kasse.form->Edit1, "8");
+        Kasse::enter(kasse.form->Edit2, "2");
+        SetForegroundWindow(NativeHandle(kasse.form));
+        enterWith(NativeHandle(kasse.form->Edit2), {VK_CONTROL}, false);
+        enterWith(NativeHandle(kasse.form->Edit2), {}, false);
+        CHECK(kasse.boxes.takeTexts() == one(texte::verkauft20));
+    }
+}
+
+// Alt with a cursor key is the window's, as on Linux; Ctrl changes nothing, Shift extends.
+TEST_CASE("the grid leaves Alt and the cursor keys to the window")
+{
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    const HWND window = NativeHandle(grid);
+    SetFocus(window);
+    Kasse::post(window, WM_SYSKEYDOWN, VK_DOWN, LPARAM(1) << 29 | 1);
+    Kasse::post(window, WM_SYSKEYDOWN, VK_RIGHT, LPARAM(1) << 29 | 1);
+    CHECK(std::pair{grid->Col(), grid->Row()} == std::pair{1, 1});
+    BYTE saved[256], state[256];
+    REQUIRE(GetKeyboardState(saved));
+    std::copy(std::begin(saved), std::end(saved), std::begin(state));
+    state[VK_CONTROL] |= 0x80;
+    SetKeyboardState(state);
+    Kasse::key(window, VK_DOWN);
+    state[VK_CONTROL] = saved[VK_CONTROL];
+    state[VK_SHIFT] |= 0x80;
+    SetKeyboardState(state);
+    Kasse::key(window, VK_RIGHT);
+    SetKeyboardState(saved);
+    CHECK(std::pair{grid->Col(), grid->Row()} == std::pair{2, 2});
+    REQUIRE(grid->Selection());
+    CHECK(*grid->Selection() == TGridRect{1, 2, 2, 2});
 }

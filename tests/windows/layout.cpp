@@ -112,6 +112,9 @@ TEST_CASE("the window is the stored layout")
                 CHECK(bounds.Width == extent.cx);
                 CHECK(bounds.Height == extent.cy);
                 CHECK_MESSAGE(std::abs(bounds.Width - row.bounds.Width) <= 4, "the font is far from Tahoma's widths");
+            } else {
+                // An empty one keeps its stored size, as on every platform.
+                CHECK(bounds == row.bounds);
             }
         } else {
             CHECK(bounds == row.bounds);

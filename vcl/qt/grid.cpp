@@ -1,5 +1,6 @@
 #include "vcl/qt/grid.h"
 #include "vcl/qt/accessible.h"
+#include "vcl/qt/keys.h"
 #include "vcl/qt/native.h"
 #include "vcl/qt/qtstrings.h"
 
@@ -36,44 +37,36 @@ public:
     {
         if (!index.isValid())
             return {};
-        if (role == Qt::DisplayRole) {
+        switch (role) {
+        case Qt::DisplayRole: {
             // Most cells are empty: no string to make for them, each time the grid paints.
             const UnicodeString &shown = grid.CellStore().Text(index.column(), index.row());
             return shown.IsEmpty() ? QString() : ToQString(shown);
         }
-        if (fixed(index))
-            return role == Qt::BackgroundRole ? QVariant(colours.button()) : QVariant();
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        // A mark is the cell's state: kept at full strength while the window
-        // is inactive, where some schemes grey their text.
-        if (role == Qt::ForegroundRole)
-            return colours.brush(QPalette::Active, QPalette::Text);
-        if (role == Qt::ToolTipRole)
-            return ToQString(grid.CellDescription(index.column(), index.row()));
-        if (role != Qt::BackgroundRole)
-            return {};
-        const TCellHints *cellHints = grid.CellStore().Hints(index.column(), index.row());
-        if (!cellHints || !cellHints->Tinted)
-            return {};
-        return QBrush(tinted(cellHints->Tint));
+        case Qt::BackgroundRole: return brush(grid.CellLook(index.column(), index.row()).Fill);
+        // Only a text has a colour and a place: for an empty cell the view
+        // would copy its palette for nothing, each time the grid paints.
+        case Qt::TextAlignmentRole:
+            if (grid.CellStore().Text(index.column(), index.row()).IsEmpty())
+                return {};
+            return int(grid.CellLook(index.column(), index.row()).Centred ? Qt::AlignCenter
+                                                                          : Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if (grid.CellStore().Text(index.column(), index.row()).IsEmpty())
+                return {};
+            return brush(grid.CellLook(index.column(), index.row()).Text);
+        case Qt::ToolTipRole:
+            return fixed(index) ? QVariant() : QVariant(ToQString(grid.CellDescription(index.column(), index.row())));
+        }
+        return {};
     }
 
-    // A hue laid thinly over the scheme's base: pale in a light scheme, dim
-    // in a dark one, and the scheme's text stays readable on it.
-    QColor tinted(TColor hue) const
+    // The scheme's colours have changed: the cells are read again.
+    void recoloured()
     {
-        constexpr double share = 0.15;
-        const QColor base = colours.color(QPalette::Base);
-        const auto mix = [](int from, int to) { return int(from + (to - from) * share + 0.5); };
-        return QColor(mix(base.red(), hue.Red), mix(base.green(), hue.Green), mix(base.blue(), hue.Blue));
-    }
-
-    void setColours(const QPalette &palette)
-    {
-        colours = palette;
         if (grid.RowCount() && grid.ColCount())
-            emit dataChanged(index(0, 0), index(grid.RowCount() - 1, grid.ColCount() - 1), {Qt::BackgroundRole});
+            emit dataChanged(index(0, 0), index(grid.RowCount() - 1, grid.ColCount() - 1),
+                             {Qt::BackgroundRole, Qt::ForegroundRole});
     }
 
     // The counts have changed already; views read them anew.
@@ -94,14 +87,38 @@ private:
         return index.row() < TGridCells::FixedRows || index.column() < TGridCells::FixedCols;
     }
 
+    static QBrush brush(TColor colour) { return QBrush(QColor(colour.Red, colour.Green, colour.Blue)); }
+
     const TStringGrid &grid;
-    QPalette colours;
 };
+
+namespace {
+
+TColor toColor(const QColor &c)
+{
+    return TColor{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+}
+
+// A mark is the cell's state: its text kept at full strength while the
+// window is inactive, where some schemes grey their text.
+TGridColours coloursOf(const QPalette &palette)
+{
+    TGridColours colours;
+    colours.Window = toColor(palette.color(QPalette::Active, QPalette::Base));
+    colours.WindowText = toColor(palette.color(QPalette::Active, QPalette::Text));
+    colours.Face = toColor(palette.color(QPalette::Active, QPalette::Button));
+    colours.FaceText = toColor(palette.color(QPalette::Active, QPalette::ButtonText));
+    colours.Highlight = toColor(palette.color(QPalette::Active, QPalette::Highlight));
+    colours.HighlightText = toColor(palette.color(QPalette::Active, QPalette::HighlightedText));
+    return colours;
+}
+
+} // namespace
 
 TGridWidget::TGridWidget(QWidget *parent, const TStringGrid &owner, TNativeGridEvents &input)
     : QTableView(parent), grid(owner), events(input), cells(new TGridModel(owner, this))
 {
-    cells->setColours(palette());
+    events.NativeGridColours(coloursOf(palette()));
     setModel(cells);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -128,7 +145,7 @@ namespace {
 struct DevicePixels
 {
     explicit DevicePixels(const QWidget *widget)
-        : ratio(widget->devicePixelRatioF()), line(qMax(1, int(ratio))),
+        : ratio(widget->devicePixelRatioF()), line(TStringGrid::LineWidthAt(ratio)),
           origin(widget->mapTo(widget->window(), QPoint(0, 0)))
     {
     }
@@ -154,20 +171,9 @@ void paintFocusFrame(const TGridWidget &grid, QPainter &painter, const DevicePix
     if (!grid.hasFocus() || !cells.CellStore().Normal(cells.Col(), cells.Row()))
         return;
     const QModelIndex current = grid.model()->index(cells.Row(), cells.Col());
-    const bool selected = cells.Cursor().Selects(cells.Col(), cells.Row());
-    QColor ground = grid.palette().color(QPalette::Highlight);
-    if (!selected) {
-        const QBrush background = current.data(Qt::BackgroundRole).value<QBrush>();
-        ground = background.style() != Qt::NoBrush ? background.color() : grid.palette().color(QPalette::Base);
-    }
-    const QColor preferred = grid.palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const auto toColor = [](const QColor &c) {
-        return TColor{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
-    };
-    const TColor frame = FocusFrameColor(toColor(preferred), toColor(ground));
+    const TColor frame = cells.FocusFrameColour();
     const QColor colour(frame.Red, frame.Green, frame.Blue);
-    // Inside the cell's lines, two lines wide.
-    const int width = 2 * device.line;
+    const int width = TStringGrid::FocusFrameWidthAt(device.ratio);
     const int l = device.x(grid.columnViewportPosition(current.column()));
     const int t = device.y(grid.rowViewportPosition(current.row()));
     const int r =
@@ -308,26 +314,17 @@ TRect TGridWidget::CellRect(int column, int row) const
 void TGridWidget::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        cells->setColours(palette());
+    if (event->type() == QEvent::PaletteChange) {
+        events.NativeGridColours(coloursOf(palette()));
+        cells->recoloured();
+    }
 }
 
-// The cursor keys go to the grid; every other key goes on to the window, as
-// on every platform: no typed search, no select-all, no Space selecting.
+// A key the grid does not take goes on to the window, never to QTableView.
 void TGridWidget::keyPressEvent(QKeyEvent *event)
 {
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    switch (event->key()) {
-    case Qt::Key_Left: events.NativeGridKey(TGridKey::Left, extend); return;
-    case Qt::Key_Right: events.NativeGridKey(TGridKey::Right, extend); return;
-    case Qt::Key_Up: events.NativeGridKey(TGridKey::Up, extend); return;
-    case Qt::Key_Down: events.NativeGridKey(TGridKey::Down, extend); return;
-    case Qt::Key_Home: events.NativeGridKey(TGridKey::Home, extend); return;
-    case Qt::Key_End: events.NativeGridKey(TGridKey::End, extend); return;
-    case Qt::Key_PageUp: events.NativeGridKey(TGridKey::PageUp, extend); return;
-    case Qt::Key_PageDown: events.NativeGridKey(TGridKey::PageDown, extend); return;
-    }
-    event->ignore();
+    if (!events.NativeGridKey(KeyPressOf(*event)))
+        event->ignore();
 }
 
 void TGridWidget::mousePressEvent(QMouseEvent *event)
@@ -336,32 +333,22 @@ void TGridWidget::mousePressEvent(QMouseEvent *event)
         return;
     setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
-    const int column = columnAt(at.x()), row = rowAt(at.y());
-    if (column >= 0 && row >= 0
-        && events.NativeGridPress(column, row, event->modifiers() & Qt::ShiftModifier))
-        dragging = true;
+    events.NativeGridPress(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier);
 }
 
+// The mouse stays with the widget while a button is down: no capture to take.
 void TGridWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    // Beyond the last cell is the last cell; before the first, the first.
-    const QPoint at = event->position().toPoint();
-    int column = columnAt(std::max(at.x(), 0)), row = rowAt(std::max(at.y(), 0));
-    if (column < 0)
-        column = grid.ColCount() - 1;
-    if (row < 0)
-        row = grid.RowCount() - 1;
-    events.NativeGridDrag(column, row);
+    if (event->buttons() & Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        events.NativeGridDrag(at.x(), at.y());
+    }
 }
 
-void TGridWidget::mouseReleaseEvent(QMouseEvent *)
+void TGridWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (dragging) {
-        dragging = false;
+    if (event->button() == Qt::LeftButton)
         events.NativeGridRelease();
-    }
 }
 
 void TGridWidget::focusInEvent(QFocusEvent *event)
@@ -375,7 +362,6 @@ void TGridWidget::focusInEvent(QFocusEvent *event)
 void TGridWidget::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
-    dragging = false;
     events.NativeGridFocus(false);
 }
 

@@ -57,6 +57,5 @@ private:
     const TStringGrid &grid;
     TNativeGridEvents &events;
     TGridModel *cells;
-    bool dragging = false;
     bool enteringFocus = false;
 };

@@ -1,6 +1,7 @@
 #include "vcl/qt/native.h"
 #include "vcl/forms.h"
 #include "vcl/qt/accessible.h"
+#include "vcl/qt/keys.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/stdctrls.h"
 
@@ -24,18 +25,26 @@ public:
 
     void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
     UnicodeString Text() const override { return FromQString(text()); }
-    void FitToText() override { adjustSize(); }
+    void FitToText() override
+    {
+        fitted = true;
+        adjustSize();
+    }
     void AnnounceText(const UnicodeString &text) override { Announce(this, ToQString(text)); }
     bool Enabled() const override { return isEnabled(); }
 
 protected:
     bool event(QEvent *event) override
     {
-        // The font is final only once the label is polished.
-        if (event->type() == QEvent::Polish)
+        // The font is final only once the label is polished: a fit asked for
+        // before is done again then. A label never fitted keeps its size.
+        if (event->type() == QEvent::Polish && fitted)
             adjustSize();
         return QLabel::event(event);
     }
+
+private:
+    bool fitted = false;
 };
 
 class TButtonWidget : public QPushButton, public TNativeControl
@@ -55,9 +64,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()
-            && events.NativeEnter()) {
+        if (const TKeyPress key = KeyPressOf(*event); key.Key == TKey::Enter && events.NativeEnter(key)) {
             event->accept();
             return;
         }
@@ -77,7 +84,6 @@ public:
     TEditWidget(QWidget *parent, TNativeEvents &input) : QLineEdit(parent), events(input)
     {
         setMaxLength(std::numeric_limits<int>::max());
-        connect(this, &QLineEdit::returnPressed, this, [this] { this->events.NativeEnter(); });
     }
 
     void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
@@ -85,6 +91,17 @@ public:
     void FitToText() override {}
     void AnnounceText(const UnicodeString &) override {}
     bool Enabled() const override { return isEnabled(); }
+
+protected:
+    // Before the line edit, which would signal any Enter, whatever is held with it.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (const TKeyPress key = KeyPressOf(*event); key.Key == TKey::Enter && events.NativeEnter(key)) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
 
 private:
     TNativeEvents &events;

@@ -3,6 +3,7 @@
 #include "vcl/win32/grid.h"
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/gdi.h"
+#include "vcl/win32/keys.h"
 #include "vcl/win32/wstrings.h"
 
 #include <oleacc.h> // the accessible object the grid lets go of
@@ -76,12 +77,29 @@ bool highContrast()
         && (settings.dwFlags & HCF_HIGHCONTRASTON);
 }
 
-// The tint's hue over the scheme's window colour: white gives the tint itself,
-// a dark scheme a darker shade of it, so the text colour stays readable.
-COLORREF tinted(COLORREF window, const TColor &tint)
+TColor systemColour(int index)
 {
-    return RGB(GetRValue(window) * tint.Red / 255, GetGValue(window) * tint.Green / 255,
-               GetBValue(window) * tint.Blue / 255);
+    const COLORREF c = GetSysColor(index);
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
+COLORREF colorRef(TColor c)
+{
+    return RGB(c.Red, c.Green, c.Blue);
+}
+
+// The system's colours now: each read stays in the process.
+TGridColours systemColours(bool highContrast)
+{
+    TGridColours colours;
+    colours.Window = systemColour(COLOR_WINDOW);
+    colours.WindowText = systemColour(COLOR_WINDOWTEXT);
+    colours.Face = systemColour(COLOR_BTNFACE);
+    colours.FaceText = systemColour(COLOR_BTNTEXT);
+    colours.Highlight = systemColour(COLOR_HIGHLIGHT);
+    colours.HighlightText = systemColour(COLOR_HIGHLIGHTTEXT);
+    colours.HighContrast = highContrast;
+    return colours;
 }
 
 } // namespace
@@ -156,10 +174,14 @@ TRect TGridWindow::CellRect(int column, int row) const
     return {column * (cellWidth() + lineWidth()), row * (cellHeight() + lineWidth()), cellWidth(), cellHeight()};
 }
 
-// Lines stay whole pixels: one up to 191 pixels per inch, two from 200 %.
+// Asked for every cell of every row a paint goes through: worked out once per DPI.
 int TGridWindow::lineWidth() const
 {
-    return std::max(1, int(CurrentPPI() / DesignDpi)) * TStringGrid::GridLineWidth;
+    if (lineDpi != CurrentPPI()) {
+        lineDpi = CurrentPPI();
+        linePixels = TStringGrid::LineWidthAt(double(lineDpi) / DesignDpi);
+    }
+    return linePixels;
 }
 
 void TGridWindow::ChangeScale(unsigned newDpi)
@@ -238,23 +260,15 @@ void TGridWindow::updateName()
 
 std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
 {
-    if (x < 0 || y < 0)
-        return std::nullopt;
-    const int column = x / (cellWidth() + lineWidth());
-    const int row = y / (cellHeight() + lineWidth());
-    if (!grid.CellStore().Inside(column, row))
-        return std::nullopt;
-    return std::pair{column, row};
+    return grid.CellAt(x, y);
 }
 
 void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
 {
     const TGridCells &cells = grid.CellStore();
-    const COLORREF window = GetSysColor(COLOR_WINDOW);
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF line = GetSysColor(state.highContrast ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW);
 
-    fill(dc, dirty, window);
+    fill(dc, dirty, GetSysColor(COLOR_WINDOW));
     const TSelectObject font(dc, Font());
     SetBkMode(dc, TRANSPARENT);
     for (int row = 0; row < cells.RowCount(); ++row) {
@@ -266,32 +280,25 @@ void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
             if (!IntersectRect(&overlap, &withLines, &dirty))
                 continue;
 
-            const bool fixed = !cells.Normal(column, row);
-            COLORREF background = window;
-            COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-            if (fixed) {
-                background = face;
-                text = GetSysColor(COLOR_BTNTEXT);
-            } else if (grid.Cursor().Selects(column, row)) {
-                background = GetSysColor(COLOR_HIGHLIGHT);
-                text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-            } else if (const TCellHints *cellHints = cells.Hints(column, row); !state.highContrast && cellHints && cellHints->Tinted) {
-                background = tinted(window, cellHints->Tint);
-            }
-            fill(dc, inner, background);
+            const TCellLook look = grid.CellLook(column, row);
+            fill(dc, inner, colorRef(look.Fill));
             fill(dc, {inner.right, inner.top, withLines.right, withLines.bottom}, line);
             fill(dc, {inner.left, inner.bottom, withLines.right, withLines.bottom}, line);
 
             const UnicodeString &shown = cells.Text(column, row);
             if (!shown.IsEmpty()) {
-                SetTextColor(dc, text);
+                SetTextColor(dc, colorRef(look.Text));
                 DrawTextW(dc, Wide(shown), int(shown.Length()), &inner,
-                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+                          (look.Centred ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX
+                              | DT_END_ELLIPSIS);
             }
-            if (state.focused && column == grid.Col() && row == grid.Row()) {
-                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-                SetBkColor(dc, background);
-                DrawFocusRect(dc, &inner);
+            if (state.focused && column == grid.Col() && row == grid.Row() && cells.Normal(column, row)) {
+                const COLORREF frame = colorRef(grid.FocusFrameColour());
+                const int width = TStringGrid::FocusFrameWidthAt(double(CurrentPPI()) / DesignDpi);
+                fill(dc, {inner.left, inner.top, inner.right, inner.top + width}, frame);
+                fill(dc, {inner.left, inner.bottom - width, inner.right, inner.bottom}, frame);
+                fill(dc, {inner.left, inner.top, inner.left + width, inner.bottom}, frame);
+                fill(dc, {inner.right - width, inner.top, inner.right, inner.bottom}, frame);
             }
         }
     }
@@ -311,6 +318,7 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             RowBuffer buffer(dc.get(), dirty.right - dirty.left, std::min<int>(pitch, dirty.bottom - dirty.top));
             // Asked once for all rows: under Wine the focus is a trip to the server.
             const PaintState state{highContrast(), Focused()};
+            events.NativeGridColours(systemColours(state.highContrast));
             for (int top = dirty.top - dirty.top % pitch; top < dirty.bottom; top += pitch) {
                 const RECT row{dirty.left, std::max<int>(top, dirty.top), dirty.right,
                                std::min<int>(top + pitch, dirty.bottom)};
@@ -326,43 +334,29 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         // Arrows move the cursor; typed characters come here and change nothing.
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: {
-        const bool extend = GetKeyState(VK_SHIFT) < 0;
-        switch (wParam) {
-        case VK_LEFT: events.NativeGridKey(TGridKey::Left, extend); return 0;
-        case VK_RIGHT: events.NativeGridKey(TGridKey::Right, extend); return 0;
-        case VK_UP: events.NativeGridKey(TGridKey::Up, extend); return 0;
-        case VK_DOWN: events.NativeGridKey(TGridKey::Down, extend); return 0;
-        case VK_HOME: events.NativeGridKey(TGridKey::Home, extend); return 0;
-        case VK_END: events.NativeGridKey(TGridKey::End, extend); return 0;
-        case VK_PRIOR: events.NativeGridKey(TGridKey::PageUp, extend); return 0;
-        case VK_NEXT: events.NativeGridKey(TGridKey::PageDown, extend); return 0;
-        }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (events.NativeGridKey(KeyPressOf(message, wParam, lParam)))
+            return 0;
         break;
-    }
     case WM_CHAR:
     case WM_DEADCHAR:
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SetFocus(Handle());
-        if (const auto cell = cellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
-            cell && events.NativeGridPress(cell->first, cell->second, (wParam & MK_SHIFT) != 0)) {
-            dragging = true;
+        // The mouse is held for a drag, so it is followed beyond the window.
+        if (events.NativeGridPress(short(LOWORD(lParam)), short(HIWORD(lParam)), (wParam & MK_SHIFT) != 0))
             SetCapture(Handle());
-        }
         return 0;
     case WM_MOUSEMOVE:
-        if (dragging && (wParam & MK_LBUTTON)) {
-            const int x = std::max<int>(short(LOWORD(lParam)), 0);
-            const int y = std::max<int>(short(HIWORD(lParam)), 0);
-            events.NativeGridDrag(x / (cellWidth() + lineWidth()), y / (cellHeight() + lineWidth()));
-        }
+        if (wParam & MK_LBUTTON)
+            events.NativeGridDrag(short(LOWORD(lParam)), short(HIWORD(lParam)));
         break;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-        if (dragging) {
-            dragging = false;
+        // The grid's own drag: only it took the mouse.
+        if (grid.Dragging()) {
             events.NativeGridRelease();
             if (message == WM_LBUTTONUP)
                 ReleaseCapture();

@@ -59,7 +59,8 @@ private:
 
     const TStringGrid &grid;
     TNativeGridEvents &events;
-    bool dragging = false;
+    mutable unsigned lineDpi = 0;
+    mutable int linePixels = 1;
     HWND toolTip = nullptr;
     bool toolsMade = false;
     std::wstring toolTipText;

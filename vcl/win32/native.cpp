@@ -5,6 +5,7 @@
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
 #include "vcl/win32/gdi.h"
+#include "vcl/win32/keys.h"
 #include "vcl/win32/native.h"
 #include "vcl/win32/wstrings.h"
 
@@ -135,10 +136,13 @@ protected:
                 return DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
             break;
         case WM_KEYDOWN:
-            if (wParam == VK_RETURN && events.NativeEnter())
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_RETURN && events.NativeEnter(KeyPressOf(message, wParam, lParam)))
                 return 0;
             break;
         case WM_CHAR:
+        case WM_SYSCHAR:
+            // The character of that Enter, which would beep.
             if (wParam == L'\r' || wParam == L'\n')
                 return 0;
             break;
@@ -215,10 +219,12 @@ protected:
                 return DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
             break;
         case WM_KEYDOWN:
-            if (wParam == VK_RETURN && events.NativeEnter())
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_RETURN && events.NativeEnter(KeyPressOf(message, wParam, lParam)))
                 return 0;
             break;
         case WM_CHAR:
+        case WM_SYSCHAR:
             // The character of that Enter: a field of one line has no use for it.
             if ((wParam == L'\r' || wParam == L'\n') && events.NativeWantsEnter())
                 return 0;
