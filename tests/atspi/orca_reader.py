@@ -38,7 +38,7 @@ class Orca:
         self.lock = threading.Lock()
         threading.Thread(target=self._drain, daemon=True).start()
         # Never --replace: it would end a reader the user runs elsewhere.
-        self.process = subprocess.Popen(PRIVATE_PIDS + ["orca", "--debug-file", os.ttyname(self.slave)],
+        self.process = subprocess.Popen((private_pids() or []) + ["orca", "--debug-file", os.ttyname(self.slave)],
                                         env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.read = 0
@@ -90,23 +90,36 @@ class Orca:
             self.process.wait()
 
 
+_private_pids = []
+
+
 def private_pids():
     """A command prefix under which Orca sees no process of another session:
     Orca refuses to start while any Orca of the same user runs anywhere on
     the machine. None where no such namespace can be made."""
+    if _private_pids:
+        return _private_pids[0]
+    found = None
     for prefix in (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"],
                    ["unshare", "--user", "--map-current-user", "--pid", "--fork", "--mount-proc",
                     "--kill-child=SIGTERM"]):
         try:
             if subprocess.run(prefix + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               timeout=10).returncode == 0:
-                return prefix
+                found = prefix
+                break
         except (OSError, subprocess.TimeoutExpired):
             pass
-    return None
+    _private_pids.append(found)
+    return found
 
 
-PRIVATE_PIDS = []
+def other_orcas():
+    """Where Orca cannot be kept apart, the Orcas of this user that would stop it."""
+    if private_pids() is not None:
+        return []
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          capture_output=True, text=True).stdout.split()
 
 
 def key(name):
@@ -114,16 +127,11 @@ def key(name):
 
 
 def main():
-    global PRIVATE_PIDS
     path = sys.argv[1]
-    prefix = private_pids()
-    if prefix is None:
-        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                                capture_output=True, text=True).stdout.split()
-        if others:
-            print("SKIP: another Orca of this user runs (%s), and Orca refuses a second one" % " ".join(others))
-            return 77
-    PRIVATE_PIDS = prefix or []
+    others = other_orcas()
+    if others:
+        print("SKIP: another Orca of this user runs (%s), and Orca refuses a second one" % " ".join(others))
+        return 77
     Atspi.set_timeout(3000, 10000)
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = subprocess.Popen([path], env=environment)
