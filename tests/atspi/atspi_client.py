@@ -319,14 +319,21 @@ def check_edits(program, window):
     program.call("InsertText after the emoji", field.insert_text, 5, "a", 1)
     text = program.call("text after the emoji", field.get_text, 0, -1)
     check("an insert counts characters", text is not None and text[1] == "Zo\u00eb \U0001F3ADa", repr(text))
-    program.call("InsertText of a gigabyte", field.insert_text, 100, "$A", 2 ** 30)
-    count = program.call("count after the gigabyte", field.get_character_count)
-    check("an insert of a gigabyte is refused", count is not None and count[1] == 6, repr(count))
+    # A length of 2^30 is no gigabyte to insert: the text sent is all there is.
+    program.call("InsertText with a length of 2^30", field.insert_text, 100, "$A", 2 ** 30)
+    text = program.call("text after the length of 2^30", field.get_text, 0, -1)
+    check("an insert with a length of 2^30 adds its text once, at the end",
+          text is not None and text[1] == "Zo\u00eb \U0001F3ADa$A", repr(text))
+    # More than one insert may add is refused, the field as it was.
+    answer = program.call("InsertText of a megabyte", field.insert_text, 0, "a" * (2 ** 20 + 1), -1)
+    count = program.call("count after the megabyte", field.get_character_count)
+    check("an insert beyond what one may add is refused",
+          answer == ("answer", False) and count is not None and count[1] == 8, repr((answer, count)))
     program.call("CopyText(0, INT_MAX)", field.copy_text, 0, INT_MAX)
     for _ in range(2):
         program.call("PasteText(INT_MAX - 1)", field.paste_text, INT_MAX - 1)
     text = program.call("text after the pastes", field.get_text, 0, -1)
-    check("pasting past the end pastes at the end", text is not None and text[1] == "Zo\u00eb \U0001F3ADa" * 3,
+    check("pasting past the end pastes at the end", text is not None and text[1] == "Zo\u00eb \U0001F3ADa$A" * 3,
           repr(text))
     program.call("clear", field.set_text_contents, "")
 

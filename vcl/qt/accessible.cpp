@@ -823,17 +823,30 @@ void frontQtAdaptor() noexcept
     }
 }
 
-// The bridge makes its adaptor when it turns active, right after telling so:
-// the front goes in from the event loop, before any call the adaptor has
-// received since.
-class TBridgeWatch final : public QAccessible::ActivationObserver
+// The bridge makes and registers its adaptor right after it has told of
+// turning active, and answers nothing before it is back in the event loop:
+// the front goes in from there, ahead of every event posted before, so that
+// no call that named a field can have reached Qt's adaptor.
+class TBridgeWatch final : public QObject, public QAccessible::ActivationObserver
 {
 public:
     void accessibilityActiveChanged(bool active) override
     {
         if (active && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { frontQtAdaptor(); }, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(frontEvent), Qt::HighEventPriority);
     }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != frontEvent)
+            return QObject::event(event);
+        frontQtAdaptor();
+        return true;
+    }
+
+private:
+    const QEvent::Type frontEvent = QEvent::Type(QEvent::registerEventType());
 };
 
 QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
@@ -861,6 +874,7 @@ void InstallAccessibility()
 {
     QAccessible::installFactory(layerAccessible);
     answerBoundedRanges();
+    // Made in the program's main thread, where the bridge and its adaptor live.
     static TBridgeWatch watch;
     QAccessible::installActivationObserver(&watch);
     frontQtAdaptor();
