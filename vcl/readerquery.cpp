@@ -157,6 +157,15 @@ std::u16string TReaderText::Text(TReaderRange range) const
     return units.substr(from, UnitOf(range.End) - from);
 }
 
+char32_t TReaderText::CharacterAt(std::int64_t offset) const
+{
+    if (offset < 0 || offset >= length)
+        return 0;
+    const std::size_t unit = UnitOf(offset);
+    const char32_t c = codePointAt(units, unit);
+    return c >= 0xD800 && c <= 0xDFFF ? char32_t(0xFFFD) : c;
+}
+
 std::size_t TReaderText::pieceEnd(std::size_t start, TReaderBoundary boundary) const
 {
     const std::size_t size = units.size();
@@ -286,6 +295,17 @@ std::optional<TReaderEdit> TReaderText::Edit(std::int64_t start, std::int64_t en
         return std::nullopt;
     const std::size_t position = UnitOf(from);
     return TReaderEdit{position, UnitOf(to) - position};
+}
+
+std::u16string_view ReaderLeading(std::u16string_view text, std::int64_t count)
+{
+    if (count < 0)
+        return text;
+    std::int64_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(i > 0 && isLow(text[i]) && isHigh(text[i - 1])) && seen++ == count)
+            return text.substr(0, i);
+    return text;
 }
 
 std::optional<std::pair<int, int>> ReaderCell(std::int64_t row, std::int64_t column, int rows, int columns)

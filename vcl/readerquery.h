@@ -69,6 +69,9 @@ public:
     // The same put in order: a selection may be given from either end.
     TReaderRange Span(std::int64_t start, std::int64_t end) const;
     std::u16string Text(TReaderRange range) const;
+    // The character (code point) at offset: 0 outside the text, U+FFFD for
+    // half of a UTF-16 pair standing alone.
+    char32_t CharacterAt(std::int64_t offset) const;
 
     // The piece at, before or after offset (after Resolved). Outside the text
     // there is none. At the end, the piece the end closes (for a character,
@@ -94,6 +97,11 @@ private:
     std::size_t caret;
     int length;
 };
+
+// The first count characters of a text a client sends with its length;
+// all of it where count is negative (ATK's -1, "up to the end") or beyond
+// its end. Only ever a part of what was sent, never more.
+std::u16string_view ReaderLeading(std::u16string_view text, std::int64_t count);
 
 // The cell (row, column) a client names, when it lies in a table of rows ×
 // columns; none outside.

@@ -319,16 +319,111 @@ def check_edits(program, window):
     program.call("InsertText after the emoji", field.insert_text, 5, "a", 1)
     text = program.call("text after the emoji", field.get_text, 0, -1)
     check("an insert counts characters", text is not None and text[1] == "Zo\u00eb \U0001F3ADa", repr(text))
-    program.call("InsertText of a gigabyte", field.insert_text, 100, "$A", 2 ** 30)
-    count = program.call("count after the gigabyte", field.get_character_count)
-    check("an insert of a gigabyte is refused", count is not None and count[1] == 6, repr(count))
+    # A length of 2^30 is no gigabyte to insert: the text sent is all there is.
+    program.call("InsertText with a length of 2^30", field.insert_text, 100, "$A", 2 ** 30)
+    text = program.call("text after the length of 2^30", field.get_text, 0, -1)
+    check("an insert with a length of 2^30 adds its text once, at the end",
+          text is not None and text[1] == "Zo\u00eb \U0001F3ADa$A", repr(text))
+    # More than one insert may add is refused, the field as it was.
+    answer = program.call("InsertText of a megabyte", field.insert_text, 0, "a" * (2 ** 20 + 1), -1)
+    count = program.call("count after the megabyte", field.get_character_count)
+    check("an insert beyond what one may add is refused",
+          answer == ("answer", False) and count is not None and count[1] == 8, repr((answer, count)))
     program.call("CopyText(0, INT_MAX)", field.copy_text, 0, INT_MAX)
     for _ in range(2):
         program.call("PasteText(INT_MAX - 1)", field.paste_text, INT_MAX - 1)
     text = program.call("text after the pastes", field.get_text, 0, -1)
-    check("pasting past the end pastes at the end", text is not None and text[1] == "Zo\u00eb \U0001F3ADa" * 3,
+    check("pasting past the end pastes at the end", text is not None and text[1] == "Zo\u00eb \U0001F3ADa$A" * 3,
           repr(text))
     program.call("clear", field.set_text_contents, "")
+
+
+def held(start, end, length):
+    """A client's range held to the text: an end of -1 is the end, a range
+    that ends before it starts is empty at its start."""
+    if end == -1:
+        end = length
+    start = min(max(start, 0), length)
+    return start, min(max(end, start), length)
+
+
+def union(rects):
+    rects = [r for r in rects if (r.width, r.height) != (0, 0)]
+    if not rects:
+        return (-1, -1, 0, 0)
+    left, top = min(r.x for r in rects), min(r.y for r in rects)
+    right, bottom = max(r.x + r.width for r in rects), max(r.y + r.height for r in rects)
+    return (left, top, right - left, bottom - top)
+
+
+def check_range_extents(program, window):
+    """A range's rectangle is that of its characters, whatever range a client
+    names; Qt 6.4's own loop over every offset up to INT_MAX never ended."""
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    for text in [" 5", "Anna \U0001F3AD Bar", ""]:
+        if program.call("set %r" % text, field.set_text_contents, text) is None:
+            return
+        length = length_of(text)
+        characters = []
+        for i in range(length):
+            rect = program.call("extents of character %d of %r" % (i, text), field.get_character_extents, i,
+                                Atspi.CoordType.SCREEN)
+            if rect is None:
+                return
+            characters.append(rect[1])
+        bad = []
+        for offset in offsets_for(length):
+            for start, end in [(offset, INT_MAX), (0, offset), (INT_MIN, offset)]:
+                case = "GetRangeExtents(%d, %d) of %r" % (start, end, text)
+                answer = program.call(case, field.get_range_extents, start, end, Atspi.CoordType.SCREEN)
+                if answer is None:
+                    return
+                first, last = held(start, end, length)
+                rect = answer[1]
+                got = (rect.x, rect.y, rect.width, rect.height)
+                if answer[0] != "answer" or got != union(characters[first:last]):
+                    bad.append("%s: %r, not %r" % (case, got, union(characters[first:last])))
+        check("every range of %r answers its characters' rectangle" % text, not bad, "; ".join(bad[:3]))
+    program.call("set", field.set_text_contents, "Anna")
+    screen = program.call("extents on the screen", field.get_range_extents, 0, -1, Atspi.CoordType.SCREEN)
+    inside = program.call("extents in the window", field.get_range_extents, 0, -1, Atspi.CoordType.WINDOW)
+    frame = program.call("the window's extents", window.get_extents, Atspi.CoordType.SCREEN)
+    check("a range in the window's coordinates is the screen's less the window's corner",
+          None not in (screen, inside, frame) and (inside[1].x, inside[1].y) ==
+          (screen[1].x - frame[1].x, screen[1].y - frame[1].y) and screen[1].width > 0,
+          repr([answer and (answer[1].x, answer[1].y, answer[1].width) for answer in (screen, inside, frame)]))
+
+
+def check_insert_lengths(program, window):
+    """InsertText's length counts characters of the text sent: an emoji is
+    never cut in half, a larger length adds nothing, -1 is the whole text."""
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    inserted = "\U0001F3AD Bar"
+    length = length_of(inserted)
+    for count in [-1, 0, 1, 2, length, length + 1, length + 2, 2 ** 30]:
+        if program.call("set", field.set_text_contents, "Zo\u00eb") is None:
+            return
+        answer = program.call("InsertText(3, %r, %d)" % (inserted, count), field.insert_text, 3, inserted, count)
+        text = program.call("text after InsertText(%d)" % count, field.get_text, 0, -1)
+        expected = "Zo\u00eb" + (inserted if count < 0 else inserted[:count])
+        check("InsertText of %r with length %d inserts %r" % (inserted, count, expected[3:]),
+              answer is not None and answer == ("answer", True) and text is not None and text[1] == expected,
+              repr((answer, text)))
+    program.call("clear", field.set_text_contents, "")
+
+
+def check_character_at_offset(program, window):
+    """GetCharacterAtOffset answers the character itself, beyond Latin-1 and
+    beyond UTF-16's single units too; nothing outside the text."""
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    text = "Zo\u00eb \U0001F3AD"
+    if program.call("set %r" % text, field.set_text_contents, text) is None:
+        return
+    for offset in offsets_for(length_of(text)) + list(range(length_of(text))):
+        expected = ord(text[offset]) if 0 <= offset < length_of(text) else 0
+        answer = program.call("GetCharacterAtOffset(%d) of %r" % (offset, text), field.get_character_at_offset, offset)
+        check("GetCharacterAtOffset(%d) of %r is U+%04X" % (offset, text, expected),
+              answer == ("answer", expected), repr(answer))
 
 
 def check_bounded_ranges(program, window):
@@ -439,7 +534,8 @@ def main():
     Atspi.set_timeout(CALL_TIMEOUT_MS, 10000)
     run_program(path, [check_basics])
     for group in [check_grid_entry, check_table_outside, check_bounded_ranges, check_characters, check_edits,
-                  check_text_methods, check_boundaries_everywhere]:
+                  check_range_extents, check_insert_lengths, check_character_at_offset, check_text_methods,
+                  check_boundaries_everywhere]:
         run_program(path, [group])
     print("%d failed" % len(failures))
     return 1 if failures else 0

@@ -182,6 +182,43 @@ TEST_CASE("offsets, lengths and ranges count characters, not UTF-16 units")
     CHECK(marked.After(0, TReaderBoundary::Character) == TReaderRange{2, 3});
 }
 
+TEST_CASE("the character at an offset is the whole code point, none outside the text")
+{
+    const TReaderText zoe(units("Zoë 🎭"));
+    struct Row
+    {
+        std::int64_t offset;
+        char32_t character;
+    };
+    const Row rows[] = {{INT_MIN, 0}, {-2, 0}, {-1, 0},     {0, U'Z'}, {1, U'o'},     {2, U'ë'},
+                        {3, U' '},    {4, U'🎭'}, {5, 0}, {6, 0},    {INT_MAX, 0}, {std::int64_t(INT_MAX) + 1, 0}};
+    for (const Row &row : rows) {
+        CAPTURE(row.offset);
+        CHECK(zoe.CharacterAt(row.offset) == row.character);
+    }
+    CHECK(TReaderText(u"").CharacterAt(0) == 0);
+    // Half of a pair alone is no character of its own.
+    CHECK(TReaderText(u"a\xD83C" u"b").CharacterAt(1) == 0xFFFD);
+    CHECK(TReaderText(u"a\xDFAD" u"b").CharacterAt(2) == U'b');
+}
+
+TEST_CASE("a client's text with its length is cut after so many characters, never lengthened")
+{
+    const std::u16string emoji = units("🎭a");
+    struct Row
+    {
+        std::int64_t count;
+        std::size_t units;
+    };
+    const Row rows[] = {{INT_MIN, 3}, {-1, 3}, {0, 0}, {1, 2}, {2, 3}, {3, 3}, {std::int64_t(1) << 30, 3}, {INT_MAX, 3}};
+    for (const Row &row : rows) {
+        CAPTURE(row.count);
+        CHECK(ReaderLeading(emoji, row.count).size() == row.units);
+    }
+    CHECK(ReaderLeading(u"", 1).empty());
+    CHECK(ReaderLeading(u"\xDC00\xD800", 1).size() == 1); // halves the wrong way round are two characters
+}
+
 TEST_CASE("a range a client names is held to the text without overflow")
 {
     const TReaderText text(units("Anna 🎭 Bar"));

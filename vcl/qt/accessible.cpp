@@ -8,8 +8,12 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -35,9 +40,14 @@ std::u16string unitsOf(const QString &text)
     return std::u16string(reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size()));
 }
 
-QString toQString(const std::u16string &text)
+QString toQString(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+std::u16string_view viewOf(const QString &text)
+{
+    return std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size()));
 }
 
 TReaderBoundary readerBoundary(QAccessible::TextBoundaryType type)
@@ -234,11 +244,34 @@ public:
     }
 
     // Editable text interface. An end of -1 is the end of the text, as for GetText.
-    void deleteText(int startOffset, int endOffset) override { replace(startOffset, endOffset, QString()); }
-    void insertText(int offset, const QString &text) override { replace(offset, offset, text); }
+    void deleteText(int startOffset, int endOffset) override { replace(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString &text) override { replace(offset, offset, viewOf(text)); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
-        replace(startOffset, endOffset, text);
+        replace(startOffset, endOffset, viewOf(text));
+    }
+
+    // What the layer's front of Qt's adaptor answers itself (see TReaderFront).
+    // The rectangle of a client's range, an end of -1 the end: from the first
+    // character's to the last's, which a single line lays out in order; none
+    // for an empty range.
+    QRect rangeRect(int startOffset, int endOffset) const
+    {
+        return guarded(QRect(), [&] {
+            const TReaderRange range = reader().Range(startOffset, endOffset);
+            if (range.End <= range.Start)
+                return QRect();
+            return characterRect(range.Start) | characterRect(range.End - 1);
+        });
+    }
+    char32_t characterAt(int offset) const
+    {
+        return guarded(char32_t(0), [&] { return reader().CharacterAt(offset); });
+    }
+    // An insert of the first count characters of text (all of it for a negative count).
+    bool insertLeading(int offset, const QString &text, int count)
+    {
+        return replace(offset, offset, ReaderLeading(viewOf(text), count));
     }
 
 private:
@@ -261,17 +294,16 @@ private:
     }
 
     // A text that cannot be held leaves the field as it was.
-    void replace(int startOffset, int endOffset, const QString &text)
+    bool replace(int startOffset, int endOffset, std::u16string_view text)
     {
-        guarded(false, [&] {
+        return guarded(false, [&] {
             const TReaderText all = reader();
-            const std::optional<TReaderEdit> change = all.Edit(
-                startOffset, endOffset == -1 && startOffset != -1 ? all.Length() : endOffset,
-                std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())));
+            const std::optional<TReaderEdit> change =
+                all.Edit(startOffset, endOffset == -1 && startOffset != -1 ? all.Length() : endOffset, text);
             if (!change)
                 return false;
             QString changed = edit()->text();
-            changed.replace(qsizetype(change->Position), qsizetype(change->Count), text);
+            changed.replace(qsizetype(change->Position), qsizetype(change->Count), toQString(text));
             edit()->setText(changed);
             return true;
         });
@@ -646,8 +678,181 @@ void answerBoundedRanges()
         QDBusMetaType::registerMarshallOperators(known, marshallNoRanges, demarshallNoRanges);
 }
 
+// Three of Qt 6.4's answers for a text are its adaptor's own, past the text
+// interface: GetRangeExtents asks for every character's rectangle from start
+// to end, inclusive and in an int (INT_MAX never returns); InsertText cuts the
+// client's text to its length in UTF-16 units (half an emoji, or undefined
+// characters up to a length of 2^30, allocated before the field may refuse);
+// GetCharacterAtOffset answers the first byte of the character's 8-bit
+// encoding. Qt's bridge serves every accessible object through one virtual
+// object on its accessibility-bus connection ("a11y"); the layer puts this
+// one in its place, which answers those three calls for the layer's fields and
+// hands every other message to Qt's adaptor as it came.
+const QString accessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
+const QString textInterface = QStringLiteral("org.a11y.atspi.Text");
+const QString editableTextInterface = QStringLiteral("org.a11y.atspi.EditableText");
+
+// AT-SPI's coordinate types.
+enum : uint { CoordScreen = 0, CoordWindow = 1, CoordParent = 2 };
+
+class TReaderFront final : public QDBusVirtualObject
+{
+public:
+    // A child of Qt's adaptor, so that it goes with it.
+    explicit TReaderFront(QDBusVirtualObject *qtAdaptor) : QDBusVirtualObject(qtAdaptor), adaptor(qtAdaptor) {}
+
+    QString introspect(const QString &path) const override
+    {
+        return guarded(QString(), [&] { return adaptor ? adaptor->introspect(path) : QString(); });
+    }
+
+    // Nothing may throw into QtDBus's dispatch: a call that fails is answered with an error.
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        try {
+            if (answer(message, connection))
+                return true;
+            return adaptor && adaptor->handleMessage(message, connection);
+        } catch (...) {
+            try {
+                connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("the call failed")));
+            } catch (...) {
+            }
+            return true;
+        }
+    }
+
+private:
+    static TEditAccessible *fieldAt(const QString &path)
+    {
+        if (!path.startsWith(accessiblePath + QLatin1Char('/')))
+            return nullptr;
+        bool number = false;
+        const QAccessible::Id id = path.mid(accessiblePath.size() + 1).toUInt(&number);
+        if (!number)
+            return nullptr;
+        QAccessibleInterface *found = QAccessible::accessibleInterface(id);
+        return found && found->isValid() ? dynamic_cast<TEditAccessible *>(found) : nullptr;
+    }
+
+    // The corner a rectangle on the screen is told from, for a coordinate type.
+    static QPoint origin(QAccessibleInterface *object, uint coordType)
+    {
+        QAccessibleInterface *from = nullptr;
+        if (coordType == CoordWindow) {
+            from = object->parent();
+            while (from && from->role() != QAccessible::Window && from->role() != QAccessible::Dialog)
+                from = from->parent();
+        } else if (coordType == CoordParent) {
+            from = object->parent();
+        }
+        return from ? from->rect().topLeft() : QPoint();
+    }
+
+    // Whether the message is one of the three, for a field of the layer's, and has been answered.
+    static bool answer(const QDBusMessage &message, const QDBusConnection &connection)
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        const QString interface = message.interface();
+        const QString member = message.member();
+        QString signature;
+        if (interface == textInterface && member == QLatin1String("GetRangeExtents"))
+            signature = QStringLiteral("iiu");
+        else if (interface == textInterface && member == QLatin1String("GetCharacterAtOffset"))
+            signature = QStringLiteral("i");
+        else if (interface == editableTextInterface && member == QLatin1String("InsertText"))
+            signature = QStringLiteral("isi");
+        else
+            return false;
+        TEditAccessible *field = fieldAt(message.path());
+        if (!field)
+            return false;
+        const QList<QVariant> arguments = message.arguments();
+        if (message.signature() != signature || arguments.size() != signature.size()) {
+            connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                     QStringLiteral("%1 takes (%2)").arg(member, signature)));
+            return true;
+        }
+        if (member == QLatin1String("GetRangeExtents")) {
+            const uint coordType = arguments.at(2).toUInt();
+            if (coordType > CoordParent) {
+                connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                         QStringLiteral("unknown coordinate type %1").arg(coordType)));
+                return true;
+            }
+            QRect rect = field->rangeRect(arguments.at(0).toInt(), arguments.at(1).toInt());
+            if (rect.isNull())
+                rect = QRect(-1, -1, 0, 0);
+            else
+                rect.translate(-origin(field, coordType));
+            connection.send(message.createReply(QList<QVariant>{rect.x(), rect.y(), rect.width(), rect.height()}));
+        } else if (member == QLatin1String("GetCharacterAtOffset")) {
+            connection.send(message.createReply(int(field->characterAt(arguments.at(0).toInt()))));
+        } else {
+            connection.send(message.createReply(
+                field->insertLeading(arguments.at(0).toInt(), arguments.at(1).toString(), arguments.at(2).toInt())));
+        }
+        return true;
+    }
+
+    QPointer<QDBusVirtualObject> adaptor;
+};
+
+// Puts the front before Qt's adaptor, once the bridge has registered it; a
+// later adaptor (the bridge anew) gets one of its own.
+void frontQtAdaptor() noexcept
+{
+    try {
+        QDBusConnection bus(QStringLiteral("a11y"));
+        if (!bus.isConnected())
+            return;
+        QObject *there = bus.objectRegisteredAt(accessiblePath);
+        if (!there || dynamic_cast<TReaderFront *>(there))
+            return;
+        auto *adaptor = qobject_cast<QDBusVirtualObject *>(there);
+        if (!adaptor)
+            return;
+        auto *front = new TReaderFront(adaptor);
+        bus.unregisterObject(accessiblePath);
+        if (!bus.registerVirtualObject(accessiblePath, front, QDBusConnection::SubPath)) {
+            delete front;
+            bus.registerVirtualObject(accessiblePath, adaptor, QDBusConnection::SubPath);
+        }
+    } catch (...) {
+    }
+}
+
+// The bridge makes and registers its adaptor right after it has told of
+// turning active, and answers nothing before it is back in the event loop:
+// the front goes in from there, ahead of every event posted before, so that
+// no call that named a field can have reached Qt's adaptor.
+class TBridgeWatch final : public QObject, public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active && QCoreApplication::instance())
+            QCoreApplication::postEvent(this, new QEvent(frontEvent), Qt::HighEventPriority);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != frontEvent)
+            return QObject::event(event);
+        frontQtAdaptor();
+        return true;
+    }
+
+private:
+    const QEvent::Type frontEvent = QEvent::Type(QEvent::registerEventType());
+};
+
 QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
 {
+    // No client has reached an object of the layer's before its first is made.
+    frontQtAdaptor();
     // The native part of a TForm.
     if (className == QLatin1String("TFormWidget"))
         if (auto *form = qobject_cast<QWidget *>(object))
@@ -669,6 +874,10 @@ void InstallAccessibility()
 {
     QAccessible::installFactory(layerAccessible);
     answerBoundedRanges();
+    // Made in the program's main thread, where the bridge and its adaptor live.
+    static TBridgeWatch watch;
+    QAccessible::installActivationObserver(&watch);
+    frontQtAdaptor();
 }
 
 void Announce(QWidget *from, const QString &text)
