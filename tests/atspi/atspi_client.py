@@ -9,7 +9,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # A call the program does not answer within this time counts as a freeze.
 CALL_TIMEOUT_MS = 3000
@@ -501,6 +501,235 @@ def check_grid_entry(program, window):
     listener.deregister("object:state-changed:focused")
 
 
+# AT-SPI's methods and their in-signatures, interface by interface (as
+# at-spi2-core's own descriptions give them), and each interface's properties
+# with whether a client may set them. Qt 6.4 answers a property's Get also as
+# a method of its own ("GetName").
+ATSPI_METHODS = {
+    "org.a11y.atspi.Accessible": {
+        "GetChildAtIndex": "i", "GetChildren": "", "GetIndexInParent": "", "GetRelationSet": "",
+        "GetRole": "", "GetRoleName": "", "GetLocalizedRoleName": "", "GetState": "", "GetAttributes": "",
+        "GetApplication": "", "GetInterfaces": "",
+    },
+    "org.a11y.atspi.Application": {
+        "GetLocale": "u", "RegisterEventListener": "s", "DeregisterEventListener": "s",
+        "GetApplicationBusAddress": "",
+    },
+    "org.a11y.atspi.Component": {
+        "Contains": "iiu", "GetAccessibleAtPoint": "iiu", "GetExtents": "u", "GetPosition": "u", "GetSize": "",
+        "GetLayer": "", "GetMDIZOrder": "", "GrabFocus": "", "GetAlpha": "", "SetExtents": "iiiiu",
+        "SetPosition": "iiu", "SetSize": "ii", "ScrollTo": "u", "ScrollToPoint": "uii",
+    },
+    "org.a11y.atspi.Action": {
+        "GetDescription": "i", "GetName": "i", "GetLocalizedName": "i", "GetKeyBinding": "i", "GetActions": "",
+        "DoAction": "i",
+    },
+    "org.a11y.atspi.Text": {
+        "GetStringAtOffset": "iu", "GetText": "ii", "SetCaretOffset": "i", "GetTextBeforeOffset": "iu",
+        "GetTextAtOffset": "iu", "GetTextAfterOffset": "iu", "GetCharacterAtOffset": "i",
+        "GetAttributeValue": "is", "GetAttributes": "i", "GetDefaultAttributes": "", "GetCharacterExtents": "iu",
+        "GetOffsetAtPoint": "iiu", "GetNSelections": "", "GetSelection": "i", "AddSelection": "ii",
+        "RemoveSelection": "i", "SetSelection": "iii", "GetRangeExtents": "iiu", "GetBoundedRanges": "iiiiuuu",
+        "GetAttributeRun": "ib", "GetDefaultAttributeSet": "", "ScrollSubstringTo": "iiu",
+        "ScrollSubstringToPoint": "iiuii",
+    },
+    "org.a11y.atspi.EditableText": {
+        "SetTextContents": "s", "InsertText": "isi", "CopyText": "ii", "CutText": "ii", "DeleteText": "ii",
+        "PasteText": "i",
+    },
+    "org.a11y.atspi.Table": {
+        "GetAccessibleAt": "ii", "GetIndexAt": "ii", "GetRowAtIndex": "i", "GetColumnAtIndex": "i",
+        "GetRowDescription": "i", "GetColumnDescription": "i", "GetRowExtentAt": "ii", "GetColumnExtentAt": "ii",
+        "GetRowHeader": "i", "GetColumnHeader": "i", "GetSelectedRows": "", "GetSelectedColumns": "",
+        "IsRowSelected": "i", "IsColumnSelected": "i", "IsSelected": "ii", "AddRowSelection": "i",
+        "AddColumnSelection": "i", "RemoveRowSelection": "i", "RemoveColumnSelection": "i",
+        "GetRowColumnExtentsAtIndex": "i",
+    },
+    "org.a11y.atspi.TableCell": {"GetRowColumnSpan": ""},
+    "org.a11y.atspi.Selection": {
+        "GetSelectedChild": "i", "SelectChild": "i", "DeselectSelectedChild": "i", "IsChildSelected": "i",
+        "SelectAll": "", "ClearSelection": "", "DeselectChild": "i",
+    },
+    # Qt's adaptor lists a method for the value's property.
+    "org.a11y.atspi.Value": {"SetCurrentValue": "d"},
+}
+
+ATSPI_PROPERTIES = {
+    "org.a11y.atspi.Accessible": {"Name": False, "Description": False, "Parent": False, "ChildCount": False,
+                                  "Locale": False, "AccessibleId": False},
+    "org.a11y.atspi.Application": {"ToolkitName": False, "Version": False, "AtspiVersion": False, "Id": True},
+    "org.a11y.atspi.Action": {"NActions": False},
+    "org.a11y.atspi.Text": {"CharacterCount": False, "CaretOffset": False},
+    "org.a11y.atspi.Table": {"NRows": False, "NColumns": False, "Caption": False, "Summary": False,
+                             "NSelectedRows": False, "NSelectedColumns": False},
+    "org.a11y.atspi.TableCell": {"ColumnSpan": False, "Position": False, "RowSpan": False, "Table": False},
+    "org.a11y.atspi.Selection": {"NSelectedChildren": False},
+    "org.a11y.atspi.Value": {"MinimumValue": False, "MaximumValue": False, "MinimumIncrement": False,
+                             "CurrentValue": True},
+}
+
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+# A value of each type, and the type that stands wrongly in its place.
+SAMPLE = {"i": GLib.Variant("i", 0), "u": GLib.Variant("u", 0), "s": GLib.Variant("s", "x"),
+          "b": GLib.Variant("b", False), "d": GLib.Variant("d", 0.0), "v": GLib.Variant("v", GLib.Variant("i", 0))}
+WRONG = {"i": "s", "u": "s", "s": "i", "b": "s", "d": "s", "v": "i"}
+
+
+def arguments(signature, values=None):
+    """A message's arguments of these types: the sample of each, or the values given."""
+    if values is None:
+        values = [SAMPLE[t] for t in signature]
+    return GLib.Variant.new_tuple(*values) if signature else None
+
+
+def malformed(signature):
+    """The forms of a call a method of this in-signature must refuse: no
+    arguments, one too many, and wrongly typed ones (all, and the last)."""
+    forms = []
+    if signature:
+        forms.append(("no arguments", ""))
+    forms.append(("one argument too many", signature + "i"))
+    if signature:
+        forms.append(("wrongly typed", "".join(WRONG[t] for t in signature)))
+    if len(signature) > 1:
+        forms.append(("the last wrongly typed", signature[:-1] + WRONG[signature[-1]]))
+    return forms
+
+
+def accessibility_bus():
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None)[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+
+def connection_of(bus, pid):
+    """The program's own name on the accessibility bus."""
+    def ask(method, parameters):
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                             parameters, None, Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None)[0]
+    for name in ask("ListNames", None):
+        if name.startswith(":"):
+            try:
+                if ask("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))) == pid:
+                    return name
+            except GLib.Error:
+                pass  # a client that has just gone
+    return None
+
+
+def check_malformed_calls(program, window):
+    """Every method of every interface, sent to each kind of object with no
+    arguments, one too many and wrongly typed ones, is refused with the
+    program alive; so is a well-formed call of an interface the object lacks.
+    Qt 6.4's adaptor read the arguments it expected without looking."""
+    bus = accessibility_bus()
+    owner = connection_of(bus, program.process.pid)
+    check("the program's connection on the accessibility bus", owner is not None)
+    if owner is None:
+        return
+    grid = find(window, Atspi.Role.TABLE)
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    label = find(window, Atspi.Role.LABEL, "")
+    objects = [("window", window.path), ("field", field.path),
+               ("button", find(window, Atspi.Role.PUSH_BUTTON, "Gesamteinnahmen anzeigen").path),
+               ("label", label.path), ("grid", grid.path), ("cell", grid.get_accessible_at(0, 0).path),
+               ("application", "/org/a11y/atspi/accessible/root")]
+
+    def send(path, interface, method, signature, values=None):
+        return bus.call_sync(owner, path, interface, method, arguments(signature, values), None,
+                             Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None)
+
+    program.call("set the name", field.set_text_contents, "Anna")
+    for kind, path in objects:
+        answer = program.call("interfaces of the " + kind, send, path, "org.a11y.atspi.Accessible", "GetInterfaces", "")
+        if answer is None or answer[0] != "answer":
+            check("the %s names its interfaces" % kind, False, repr(answer))
+            return
+        interfaces = set(answer[1][0])
+        for interface, methods in ATSPI_METHODS.items():
+            properties = ATSPI_PROPERTIES.get(interface, {})
+            calls = [(method, signature, form, sent) for method, signature in methods.items()
+                     for form, sent in malformed(signature)]
+            # Qt's adaptor answers a property's Get as a method, and Set reads a value.
+            calls += [("Get" + name, "", form, sent) for name in properties for form, sent in malformed("")]
+            calls += [("Set" + name, "v", "no value", "") for name, settable in properties.items() if settable]
+            lacking = interface not in interfaces
+            if lacking:
+                calls = [(method, signature, "well-formed", signature) for method, signature in methods.items()]
+            answered = []
+            for method, signature, form, sent in calls:
+                case = "%s.%s of the %s%s with %s" % (interface.split(".")[-1], method, kind,
+                                                      " (which lacks it)" if lacking else "", form)
+                result = program.call(case, send, path, interface, method, sent)
+                if result is None:
+                    return
+                if result[0] == "answer" and form != "well-formed":
+                    answered.append("%s %s" % (method, form))
+            check("every malformed call of %s on the %s is refused" % (interface, kind), not answered,
+                  "; ".join(answered[:5]))
+        # The properties through org.freedesktop.DBus.Properties.
+        answered = []
+        for interface, properties in ATSPI_PROPERTIES.items():
+            for name, settable in properties.items():
+                for method, signature, values in [
+                        ("Get", "", None), ("Get", "s", [GLib.Variant("s", interface)]),
+                        ("Get", "ii", None), ("Get", "sss", [GLib.Variant("s", interface), GLib.Variant("s", name),
+                                                             GLib.Variant("s", "x")]),
+                        ("Set", "ss", [GLib.Variant("s", interface), GLib.Variant("s", name)]),
+                        ("Set", "sss", [GLib.Variant("s", interface), GLib.Variant("s", name), GLib.Variant("s", "x")]),
+                        ("Set", "", None)]:
+                    case = "Properties.%s(%s) of %s.%s on the %s" % (method, signature, interface, name, kind)
+                    result = program.call(case, send, path, PROPERTIES, method, signature, values)
+                    if result is None:
+                        return
+                    if result[0] == "answer":
+                        answered.append(case)
+                if interface not in interfaces:
+                    case = "Properties.Get of %s.%s on the %s, which lacks it" % (interface, name, kind)
+                    if program.call(case, send, path, PROPERTIES, "Get", "ss",
+                                    [GLib.Variant("s", interface), GLib.Variant("s", name)]) is None:
+                        return
+        for signature, values in [("", None), ("i", None), ("ss", None)]:
+            case = "Properties.GetAll(%s) on the %s" % (signature, kind)
+            result = program.call(case, send, path, PROPERTIES, "GetAll", signature, values)
+            if result is None:
+                return
+            if result[0] == "answer":
+                answered.append(case)
+        check("every malformed property call on the %s is refused" % kind, not answered, "; ".join(answered[:5]))
+        # What a client may rightly ask of any interface's properties it still gets an answer to.
+        for interface in interfaces:
+            result = program.call("Properties.GetAll(%s) on the %s" % (interface, kind), send, path, PROPERTIES,
+                                  "GetAll", "s", [GLib.Variant("s", interface)])
+            if result is None:
+                return
+        check("the %s still answers after the malformed calls" % kind, program.process.poll() is None,
+              str(program.process.returncode))
+
+    def well_formed(name, expected, *call):
+        answer = program.call(name, send, *call)
+        check(name + " still answers", answer is not None and answer[0] == "answer" and
+              answer[1].unpack() == expected, repr(answer))
+
+    well_formed("GetText(0, -1) of the field", ("Anna",), field.path, "org.a11y.atspi.Text", "GetText", "ii",
+                [GLib.Variant("i", 0), GLib.Variant("i", -1)])
+    well_formed("the grid's rows", (18,), grid.path, PROPERTIES, "Get", "ss",
+                [GLib.Variant("s", "org.a11y.atspi.Table"), GLib.Variant("s", "NRows")])
+    well_formed("the cell's name", ("Reihe 1, Platz 1, frei",), grid.get_accessible_at(0, 0).path, PROPERTIES, "Get",
+                "ss", [GLib.Variant("s", "org.a11y.atspi.Accessible"), GLib.Variant("s", "Name")])
+    well_formed("the toolkit's name", ("Qt",), "/org/a11y/atspi/accessible/root", PROPERTIES, "Get", "ss",
+                [GLib.Variant("s", "org.a11y.atspi.Application"), GLib.Variant("s", "ToolkitName")])
+    well_formed("the window's role", (int(Atspi.Role.FRAME),), window.path, "org.a11y.atspi.Accessible", "GetRole", "")
+    well_formed("the grid's cell at (17, 9)", (1,), grid.path, "org.a11y.atspi.Table", "GetColumnExtentAt", "ii",
+                [GLib.Variant("i", 17), GLib.Variant("i", 9)])
+    # No malformed call pressed a button or changed a text.
+    check("the takings label is as it was", label.get_name() == "", repr(label.get_name()))
+
+
 def check_basics(program, window):
     check_window(window)
     check_grid(window)
@@ -533,7 +762,7 @@ def main():
     path = sys.argv[1]
     Atspi.set_timeout(CALL_TIMEOUT_MS, 10000)
     run_program(path, [check_basics])
-    for group in [check_grid_entry, check_table_outside, check_bounded_ranges, check_characters, check_edits,
+    for group in [check_malformed_calls, check_grid_entry, check_table_outside, check_bounded_ranges, check_characters, check_edits,
                   check_range_extents, check_insert_lengths, check_character_at_offset, check_text_methods,
                   check_boundaries_everywhere]:
         run_program(path, [group])

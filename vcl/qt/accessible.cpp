@@ -18,10 +18,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -695,6 +697,184 @@ const QString editableTextInterface = QStringLiteral("org.a11y.atspi.EditableTex
 // AT-SPI's coordinate types.
 enum : uint { CoordScreen = 0, CoordWindow = 1, CoordParent = 2 };
 
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// What Qt's adaptor takes of a call to one object, read from its own
+// introspection: for each interface the object has, each method's
+// in-signature and each property (and whether it may be set).
+struct TQtInterface
+{
+    std::map<QString, QString> methods;
+    std::map<QString, bool> properties;
+};
+using TQtObject = std::map<QString, TQtInterface>;
+
+std::shared_ptr<const TQtObject> parseIntrospection(const QString &xml)
+{
+    auto object = std::make_shared<TQtObject>();
+    // Qt's adaptor gives its interfaces without the node around them.
+    QXmlStreamReader reader(QStringLiteral("<node>") + xml + QStringLiteral("</node>"));
+    TQtInterface *interface = nullptr;
+    QString *inArguments = nullptr;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QStringView element = reader.name();
+        if (token == QXmlStreamReader::EndElement) {
+            if (element == QLatin1String("method"))
+                inArguments = nullptr;
+            else if (element == QLatin1String("interface"))
+                interface = nullptr;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString name = attributes.value(QLatin1String("name")).toString();
+        if (element == QLatin1String("interface")) {
+            interface = &(*object)[name];
+        } else if (interface && element == QLatin1String("method")) {
+            inArguments = &interface->methods[name];
+        } else if (inArguments && element == QLatin1String("arg")) {
+            // An argument of a method is an in-argument unless it says otherwise.
+            if (attributes.value(QLatin1String("direction")) != QLatin1String("out"))
+                *inArguments += attributes.value(QLatin1String("type"));
+        } else if (interface && element == QLatin1String("property")) {
+            interface->properties[name] = attributes.value(QLatin1String("access")).contains(QLatin1String("write"));
+        }
+    }
+    if (reader.hasError())
+        return nullptr;
+    return object;
+}
+
+// Qt 6.4's adaptor reads a call's arguments by position and converts them
+// without looking (message.arguments().at(0).toInt()): a call with too few
+// crashes the program, one with the wrong types or one too many does what
+// the client did not ask. Every call of an interface it dispatches must
+// therefore have the signature its introspection gives, before it goes on.
+class TQtCalls
+{
+public:
+    using TRefusal = std::optional<std::pair<QDBusError::ErrorType, QString>>;
+
+    // The error a call is refused with, or none for a call that may go on to Qt's adaptor.
+    TRefusal refusal(const QDBusMessage &message, const QDBusVirtualObject &adaptor)
+    {
+        const QString interface = message.interface();
+        const bool properties = interface == propertiesInterface;
+        // Introspection and the bus's own interfaces Qt's adaptor leaves to QtDBus.
+        if (interface.isEmpty() || (!properties && interface.startsWith(QLatin1String("org.freedesktop.DBus."))))
+            return std::nullopt;
+        const QString xml = adaptor.introspect(message.path());
+        // Qt's adaptor answers a path without an object before it reads anything.
+        if (xml.isEmpty())
+            return std::nullopt;
+        const std::shared_ptr<const TQtObject> object = parsedOnce(xml);
+        if (!object)
+            return refuse(QDBusError::Failed, QStringLiteral("the object's calls are not known"));
+        return properties ? propertyRefusal(message, *object) : methodRefusal(message, *object);
+    }
+
+private:
+    // The interfaces Qt 6.4's adaptor dispatches to (AtSpiAdaptor::handleMessage).
+    static bool dispatched(const QString &interface)
+    {
+        static const QStringList known = {
+            QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("org.a11y.atspi.Application"),
+            QStringLiteral("org.a11y.atspi.Component"),  QStringLiteral("org.a11y.atspi.Action"),
+            QStringLiteral("org.a11y.atspi.Text"),       QStringLiteral("org.a11y.atspi.EditableText"),
+            QStringLiteral("org.a11y.atspi.Value"),      QStringLiteral("org.a11y.atspi.Table"),
+        };
+        return known.contains(interface);
+    }
+
+    static TRefusal refuse(QDBusError::ErrorType type, const QString &why) { return std::make_pair(type, why); }
+
+    static TRefusal methodRefusal(const QDBusMessage &message, const TQtObject &object)
+    {
+        const QString interface = message.interface();
+        const QString member = message.member();
+        const auto found = object.find(interface);
+        // Qt's adaptor dispatches by interface name whether the object has it or
+        // not: a table's call to a cell reaches for a table that is not there.
+        // An interface it neither lists nor dispatches it answers itself.
+        if (found == object.end()) {
+            if (!dispatched(interface))
+                return std::nullopt;
+            return refuse(QDBusError::UnknownInterface, QStringLiteral("the object has no %1").arg(interface));
+        }
+        const TQtInterface &calls = found->second;
+        std::optional<QString> signature;
+        if (const auto method = calls.methods.find(member); method != calls.methods.end())
+            signature = method->second;
+        // Qt answers each property's Get as a method of its own, and one
+        // method it does not list.
+        if (member.startsWith(QLatin1String("Get")) && calls.properties.count(member.mid(3)))
+            signature = QString();
+        if (member == QLatin1String("GetInterfaces") && interface == QLatin1String("org.a11y.atspi.Accessible"))
+            signature = QString();
+        // A property's Set it reads as the Properties call, its value third.
+        if (member.startsWith(QLatin1String("Set"))) {
+            const auto property = calls.properties.find(member.mid(3));
+            if (property != calls.properties.end() && property->second)
+                return refuse(QDBusError::InvalidArgs,
+                              QStringLiteral("%1 is set through %2").arg(member.mid(3), propertiesInterface));
+        }
+        // What Qt's adaptor does not know it answers itself.
+        if (!signature || message.signature() == *signature)
+            return std::nullopt;
+        return refuse(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
+                                                   .arg(member, *signature, message.signature()));
+    }
+
+    static TRefusal propertyRefusal(const QDBusMessage &message, const TQtObject &object)
+    {
+        const QString member = message.member();
+        const bool get = member == QLatin1String("Get");
+        const bool set = member == QLatin1String("Set");
+        // Qt's adaptor reads an interface and a property's name from every
+        // Properties call: of GetAll, which names no property, past its end.
+        if (member == QLatin1String("GetAll"))
+            return refuse(QDBusError::NotSupported, QStringLiteral("ask for each property with Get"));
+        if (!get && !set)
+            return refuse(QDBusError::UnknownMethod, QStringLiteral("no method %1 in %2").arg(member, propertiesInterface));
+        const QString signature = get ? QStringLiteral("ss") : QStringLiteral("ssv");
+        if (message.signature() != signature)
+            return refuse(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
+                                                       .arg(member, signature, message.signature()));
+        const QList<QVariant> arguments = message.arguments();
+        const QString interface = arguments.at(0).toString();
+        const QString name = arguments.at(1).toString();
+        if (!dispatched(interface) && !object.count(interface))
+            return std::nullopt;
+        const auto found = object.find(interface);
+        if (found == object.end())
+            return refuse(QDBusError::UnknownInterface, QStringLiteral("the object has no %1").arg(interface));
+        // Qt's adaptor answers a property as the method "Get" or "Set" and its
+        // name: any other name would call a method with the property's names
+        // for its arguments.
+        const auto property = found->second.properties.find(name);
+        if (property == found->second.properties.end())
+            return refuse(QDBusError::UnknownProperty, QStringLiteral("%1 has no property %2").arg(interface, name));
+        if (set && !property->second)
+            return refuse(QDBusError::PropertyReadOnly, QStringLiteral("%1 is read only").arg(name));
+        return std::nullopt;
+    }
+
+    // The same interfaces give the same introspection: each is parsed once.
+    std::shared_ptr<const TQtObject> parsedOnce(const QString &xml)
+    {
+        const auto found = parsed.find(xml);
+        if (found != parsed.end())
+            return found->second;
+        if (parsed.size() >= 64)
+            parsed.clear();
+        return parsed[xml] = parseIntrospection(xml);
+    }
+
+    std::map<QString, std::shared_ptr<const TQtObject>> parsed;
+};
+
 class TReaderFront final : public QDBusVirtualObject
 {
 public:
@@ -710,6 +890,14 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         try {
+            if (!adaptor)
+                return false;
+            if (message.type() == QDBusMessage::MethodCallMessage) {
+                if (const auto refused = calls.refusal(message, *adaptor)) {
+                    connection.send(message.createErrorReply(refused->first, refused->second));
+                    return true;
+                }
+            }
             if (answer(message, connection))
                 return true;
             return adaptor && adaptor->handleMessage(message, connection);
@@ -797,6 +985,7 @@ private:
     }
 
     QPointer<QDBusVirtualObject> adaptor;
+    TQtCalls calls;
 };
 
 // Puts the front before Qt's adaptor, once the bridge has registered it; a
