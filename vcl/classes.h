@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TNativeParent;
+
 class TObject
 {
 public:
@@ -29,6 +31,10 @@ public:
     // The owned component of that name; null when there is none.
     TComponent *FindComponent(const char *wanted) const;
     const std::vector<TComponent *> &Components() const { return owned; }
+
+    // What the native parts of controls placed in this component are made
+    // inside (vcl/native.h); null for one that holds no controls, or not yet.
+    virtual TNativeParent *NativeContainer() const { return nullptr; }
 
 protected:
     // Deletes the owned components, the last made first, so that a control

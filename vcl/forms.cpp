@@ -35,6 +35,7 @@ void TApplication::Run()
     if (!mainForm || !mainForm->Native())
         return;
     terminated = false;
+    mainForm->formVisible = true;
     native->ShowMainWindow(*mainForm->Native());
     // A close request handled while the window was being shown came before any loop ran.
     if (terminated)
@@ -190,7 +191,7 @@ void TForm::LoadLayout(const std::type_info &formClass, void *object)
     TNativeFormShape shape;
     shape.ClassName = layout.ClassName;
     shape.Name = form.Name;
-    shape.Caption = form.String("windowTitle");
+    shape.Caption = formCaption = form.String("windowTitle");
     if (const TLayoutProperty *geometry = form.Property("geometry")) {
         shape.ClientWidth = geometry->Rect.Width;
         shape.ClientHeight = geometry->Rect.Height;
@@ -225,28 +226,29 @@ TNotifyEvent TForm::MethodAddress(const std::string &methodName) const
 
 void TForm::Show()
 {
+    formVisible = true;
     if (native)
         native->Show();
 }
 
 void TForm::Hide()
 {
+    formVisible = false;
     if (native)
         native->Hide();
 }
 
-bool TForm::Visible() const
+void TForm::SetCaption(const UnicodeString &text)
 {
-    return native && native->Visible();
-}
-
-UnicodeString TForm::Caption() const
-{
-    return native ? native->Caption() : UnicodeString();
+    formCaption = text;
+    if (native)
+        native->SetCaption(formCaption);
 }
 
 void TForm::NativeClosed()
 {
+    // Its window is hidden, or about to be.
+    formVisible = false;
     if (application && application->MainForm() == this)
         application->Terminate();
 }

@@ -114,12 +114,15 @@ public:
     // The published method of that name; empty when there is none.
     TNotifyEvent MethodAddress(const std::string &methodName) const;
 
+    // The form owns whether it is shown and its caption; its window shows them.
     void Show();
     void Hide();
-    bool Visible() const;
-    UnicodeString Caption() const;
+    bool Visible() const { return formVisible; }
+    const UnicodeString &Caption() const { return formCaption; }
+    void SetCaption(const UnicodeString &text);
     // Null until the layout is loaded.
     TNativeForm *Native() const { return native.get(); }
+    TNativeParent *NativeContainer() const override { return native ? &native->Container() : nullptr; }
 
 protected:
     // Called once the controls of the stored layout are there.
@@ -129,8 +132,12 @@ protected:
     void NativeClosed() override;
 
 private:
+    friend class TApplication; // shows the main form as the platform shows a first window
+
     TApplication *application = nullptr;
     std::unique_ptr<TNativeForm> native;
+    UnicodeString formCaption;
+    bool formVisible = false;
     std::map<std::string, TNotifyEvent, std::less<>> publishedMethods;
 };
 

@@ -136,8 +136,8 @@ TStringGrid::~TStringGrid()
 
 void TStringGrid::CreateIn(TComponent &parentControl, const TRect &bounds)
 {
-    CreateNative(parentControl, bounds, [&]() -> std::unique_ptr<TNativeControl> {
-        std::unique_ptr<TNativeGrid> made = CreateNativeGrid(*this, parentControl, bounds, *this);
+    CreateNative(parentControl, bounds, [this](TNativeParent &window) -> std::unique_ptr<TNativeControl> {
+        std::unique_ptr<TNativeGrid> made = CreateNativeGrid(*this, window, *this);
         grid = made.get();
         return made;
     });

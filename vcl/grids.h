@@ -190,17 +190,16 @@ public:
 
     // A grid has no text of its own and does not size itself.
     void SetText(const UnicodeString &) override {}
-    UnicodeString Text() const override { return UnicodeString(); }
     void FitToText() override {}
     void AnnounceText(const UnicodeString &) override {}
 };
 
 class TStringGrid;
 
-// The platform's factory for a grid's native part, at bounds (the stored
-// layout's pixels) inside parent. Throws Exception when it cannot be made.
-std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TComponent &parent, const TRect &bounds,
-                                              TNativeGridEvents &events);
+// The platform's factory for a grid's native part inside parent (the native
+// part of the form or control it is placed in), showing the grid's state as
+// CreateNativeControl does. Throws Exception when it cannot be made.
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TNativeParent &parent, TNativeGridEvents &events);
 
 // A grid of text cells whose first row and column are fixed: empty, out of
 // reach of the cursor and the selection. Nobody types into a cell; only

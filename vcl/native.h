@@ -17,6 +17,12 @@
 #include <vector>
 
 class TComponent;
+class TControl;
+
+// What a platform places the native parts of controls in: each platform
+// defines it (around its window), the portable side only hands it on. A
+// form's native part has one, and so has a control that holds others.
+class TNativeParent;
 
 // The keys the layer gives a meaning to; a native part reports every other key as Other.
 enum class TKey
@@ -66,18 +72,30 @@ protected:
     ~TNativeEvents() = default;
 };
 
+// The native part of a control only shows what its control holds: the
+// control owns its caption, whether it is enabled and visible, and where it
+// is, and tells its native part when one changes. Only what the user edits is
+// read back (EditedText).
 class TNativeControl
 {
 public:
     virtual ~TNativeControl() = default;
 
+    // A label's, a button's or a group's caption; a field's text that the program sets.
     virtual void SetText(const UnicodeString &text) = 0;
-    virtual UnicodeString Text() const = 0;
+    // What the user typed into it: only a field has such a text.
+    virtual UnicodeString EditedText() const { return UnicodeString(); }
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    // The control's bounds changed (TControl::BoundsRect).
+    virtual void SetBounds(const TRect &bounds) = 0;
     // As wide and as high as its text in its font, from where it is.
     virtual void FitToText() = 0;
     // Screen readers hear the text as the control's new name, wherever the focus is.
     virtual void AnnounceText(const UnicodeString &text) = 0;
-    virtual bool Enabled() const = 0;
+    // What the native parts of the controls placed in it are made inside;
+    // null for a control that holds none.
+    virtual TNativeParent *Container() { return nullptr; }
 };
 
 enum class TNativeKind
@@ -88,12 +106,12 @@ enum class TNativeKind
     GroupBox,
 };
 
-// The platform's factory: the native part of control, at bounds (the stored
-// layout's pixels, 96 per inch) inside parent, a form or a control that holds
-// others, showing text from the start (a window made with its text is made
-// once). Throws Exception when the platform cannot make it.
-std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
-                                                    const TRect &bounds, const UnicodeString &text,
+// The platform's factory: the native part of control inside parent, the
+// native part of the form or control it is placed in. It shows what control
+// holds from the start (its caption, enabled, visible, at its bounds: the
+// stored layout's pixels, 96 per inch), so a window is made once. Throws
+// Exception when the platform cannot make it.
+std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &control, TNativeParent &parent,
                                                     TNativeEvents &events);
 
 // The application object's part in a command: whether there is one, and its error box.
@@ -124,7 +142,8 @@ struct TNativeFormShape
     TLayoutFont Font;
 };
 
-// The top-level window of a form, made hidden.
+// The top-level window of a form, made hidden; its form owns its caption
+// and whether it is shown.
 class TNativeForm
 {
 public:
@@ -132,8 +151,9 @@ public:
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    virtual bool Visible() const = 0;
-    virtual UnicodeString Caption() const = 0;
+    virtual void SetCaption(const UnicodeString &caption) = 0;
+    // What the native parts of the form's controls are made inside.
+    virtual TNativeParent &Container() = 0;
     // Whether Tab walks the controls of a parent in the order they were made;
     // the form then makes them in the stored tab order.
     virtual bool TabOrderIsCreationOrder() const = 0;

@@ -4,56 +4,108 @@
 
 TControl::TControl(TComponent *Owner) : TComponent(Owner) {}
 
-void TControl::CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &bounds,
-                            const UnicodeString &text)
+TNativeParent &TControl::placeIn(TComponent &parentControl, const TRect &at, const UnicodeString &text)
 {
+    TNativeParent *window = parentControl.NativeContainer();
+    if (!window)
+        throw Exception(UnicodeString("Das Steuerelement ") + Name().c_str() + " hat kein Fenster, in dem es liegen kann");
     parent = &parentControl;
-    stored = bounds;
-    native = CreateNativeControl(kind, *this, parentControl, bounds, text, *this);
+    controlBounds = at;
+    controlCaption = text;
+    return *window;
 }
 
-void TControl::CreateNative(TComponent &parentControl, const TRect &bounds,
-                            const std::function<std::unique_ptr<TNativeControl>()> &make)
+void TControl::CreateNative(TNativeKind kind, TComponent &parentControl, const TRect &at, const UnicodeString &text)
 {
-    parent = &parentControl;
-    stored = bounds;
-    native = make();
+    TNativeParent &window = placeIn(parentControl, at, text);
+    native = CreateNativeControl(kind, *this, window, *this);
 }
 
-void TLabel::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
+void TControl::CreateNative(TComponent &parentControl, const TRect &at,
+                            const std::function<std::unique_ptr<TNativeControl>(TNativeParent &)> &make)
 {
-    CreateNative(TNativeKind::Label, parentControl, bounds, caption);
-    if (!caption.IsEmpty())
+    native = make(placeIn(parentControl, at, UnicodeString()));
+}
+
+void TControl::SetBounds(const TRect &newBounds)
+{
+    if (newBounds == controlBounds)
+        return;
+    controlBounds = newBounds;
+    if (native)
+        native->SetBounds(controlBounds);
+}
+
+void TControl::SetEnabled(bool value)
+{
+    if (value == controlEnabled)
+        return;
+    controlEnabled = value;
+    if (native)
+        native->SetEnabled(controlEnabled);
+}
+
+void TControl::SetVisible(bool value)
+{
+    if (value == controlVisible)
+        return;
+    controlVisible = value;
+    if (native)
+        native->SetVisible(controlVisible);
+}
+
+void TControl::SetCaptionText(const UnicodeString &text)
+{
+    controlCaption = text;
+    if (native)
+        native->SetText(controlCaption);
+}
+
+void TLabel::CreateIn(TComponent &parentControl, const TRect &at, const UnicodeString &text)
+{
+    CreateNative(TNativeKind::Label, parentControl, at, text);
+    if (!text.IsEmpty())
         Native()->FitToText();
 }
 
-UnicodeString TLabel::Caption() const
+void TLabel::SetCaption(const UnicodeString &text)
 {
-    return Native() ? Native()->Text() : UnicodeString();
-}
-
-void TLabel::SetCaption(const UnicodeString &caption)
-{
-    Native()->SetText(caption);
-    if (!caption.IsEmpty())
+    SetCaptionText(text);
+    if (!Native())
+        return;
+    if (!text.IsEmpty())
         Native()->FitToText();
     // The same text again too: a reader has no other way to hear it once more.
-    Native()->AnnounceText(caption);
+    Native()->AnnounceText(text);
 }
 
-void TEdit::CreateIn(TComponent &parentControl, const TRect &bounds)
+// From its new place, a label with a caption is as large as its text again.
+void TLabel::SetBounds(const TRect &newBounds)
 {
-    CreateNative(TNativeKind::Edit, parentControl, bounds);
+    TControl::SetBounds(newBounds);
+    if (Native() && !Caption().IsEmpty())
+        Native()->FitToText();
+}
+
+void TEdit::CreateIn(TComponent &parentControl, const TRect &at)
+{
+    CreateNative(TNativeKind::Edit, parentControl, at);
+    if (!pendingText.IsEmpty())
+        Native()->SetText(pendingText);
+    pendingText = UnicodeString();
 }
 
 UnicodeString TEdit::Text() const
 {
-    return Native() ? Native()->Text() : UnicodeString();
+    return Native() ? Native()->EditedText() : pendingText;
 }
 
-void TEdit::SetText(const UnicodeString &text)
+void TEdit::SetText(const UnicodeString &newText)
 {
-    Native()->SetText(text);
+    if (Native())
+        Native()->SetText(newText);
+    else
+        pendingText = newText;
 }
 
 TButton *TEdit::groupButton() const
@@ -93,29 +145,14 @@ bool TEdit::NativeEnter(const TKeyPress &key)
     return true;
 }
 
-void TGroupBox::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
+void TGroupBox::CreateIn(TComponent &parentControl, const TRect &at, const UnicodeString &text)
 {
-    CreateNative(TNativeKind::GroupBox, parentControl, bounds, caption);
+    CreateNative(TNativeKind::GroupBox, parentControl, at, text);
 }
 
-UnicodeString TGroupBox::Caption() const
+void TButton::CreateIn(TComponent &parentControl, const TRect &at, const UnicodeString &text)
 {
-    return Native() ? Native()->Text() : UnicodeString();
-}
-
-void TButton::CreateIn(TComponent &parentControl, const TRect &bounds, const UnicodeString &caption)
-{
-    CreateNative(TNativeKind::Button, parentControl, bounds, caption);
-}
-
-UnicodeString TButton::Caption() const
-{
-    return Native() ? Native()->Text() : UnicodeString();
-}
-
-void TButton::SetCaption(const UnicodeString &caption)
-{
-    Native()->SetText(caption);
+    CreateNative(TNativeKind::Button, parentControl, at, text);
 }
 
 void TButton::Click()

@@ -2,17 +2,29 @@
 
 #include "vcl/modal.h"
 
-std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &, TComponent &, const TRect &,
-                                                    const UnicodeString &text, TNativeEvents &events)
+int testNativesMade = 0;
+
+std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &control, TNativeParent &parent,
+                                                    TNativeEvents &events)
 {
-    auto native = std::make_unique<TTestNative>(kind, events);
-    native->Shown = text;
+    auto native = std::make_unique<TTestNative>(kind, parent, events);
+    native->Name = control.Name();
+    native->Shown = control.Caption();
+    native->IsEnabled = control.Enabled();
+    native->IsVisible = control.Visible();
+    native->Bounds = control.BoundsRect();
+    ++testNativesMade;
     return native;
 }
 
-std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &, TComponent &, const TRect &, TNativeGridEvents &events)
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TNativeParent &, TNativeGridEvents &events)
 {
-    return std::make_unique<TTestGrid>(events);
+    auto native = std::make_unique<TTestGrid>(events);
+    native->IsEnabled = grid.Enabled();
+    native->IsVisible = grid.Visible();
+    native->Bounds = grid.BoundsRect();
+    ++testNativesMade;
+    return native;
 }
 
 bool testTabsInCreationOrder = false;

@@ -8,25 +8,54 @@
 #include "vcl/stdctrls.h"
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
-struct TTestNative : TNativeControl
+// What native parts are made inside here: a name to tell them apart.
+class TNativeParent
 {
-    TTestNative(TNativeKind kind, TNativeEvents &events) : Kind(kind), Events(events) {}
+public:
+    std::string Name;
+};
+
+// What a control's native part was told: its state as made and as changed since.
+struct TTestNative : TNativeControl, TNativeParent
+{
+    TTestNative(TNativeKind kind, TNativeParent &parent, TNativeEvents &events)
+        : Kind(kind), Parent(parent), Events(events)
+    {
+    }
 
     void SetText(const UnicodeString &text) override { Shown = text; }
-    UnicodeString Text() const override { return Shown; }
+    UnicodeString EditedText() const override { return Shown; }
+    void SetEnabled(bool enabled) override { IsEnabled = enabled; }
+    void SetVisible(bool visible) override { IsVisible = visible; }
+    void SetBounds(const TRect &bounds) override { Bounds = bounds; }
     void FitToText() override { ++Fits; }
     void AnnounceText(const UnicodeString &text) override { Announced.push_back(text); }
-    bool Enabled() const override { return IsEnabled; }
+    TNativeParent *Container() override { return Kind == TNativeKind::GroupBox ? this : nullptr; }
 
     TNativeKind Kind;
+    TNativeParent &Parent;
     TNativeEvents &Events;
-    UnicodeString Shown;
+    UnicodeString Shown; // a field's: as if typed
+    bool IsEnabled = true;
+    bool IsVisible = true;
+    TRect Bounds;
     int Fits = 0;
     std::vector<UnicodeString> Announced;
-    bool IsEnabled = true;
+};
+
+// How many native parts of controls and grids the factories made.
+extern int testNativesMade;
+
+// A window of its own that controls can be placed in, as a form's.
+struct TTestWindow : TComponent
+{
+    TTestWindow() : TComponent(nullptr) { Container.Name = "Fenster"; }
+    TNativeParent *NativeContainer() const override { return &Container; }
+    mutable TNativeParent Container;
 };
 
 inline TTestNative &NativeOf(const TControl &control)
@@ -40,13 +69,15 @@ struct TTestGrid : TNativeGrid
 {
     explicit TTestGrid(TNativeGridEvents &events) : Events(events) {}
 
+    void SetEnabled(bool enabled) override { IsEnabled = enabled; }
+    void SetVisible(bool visible) override { IsVisible = visible; }
+    void SetBounds(const TRect &bounds) override { Bounds = bounds; }
     void Reshape() override { ++Reshapes; }
     void CellsChanged(const TGridRect &cells) override { Changed.push_back(cells); }
     void Repaint(const TGridRect &cells) override { Repainted.push_back(cells); }
     void ShowCursor(bool extend) override { Shown.push_back(extend); }
     void Announce(TGridEvent event, int column, int row) override { Heard.push_back({event, column, row}); }
     bool Focused() const override { return HasFocus; }
-    bool Enabled() const override { return true; }
     TRect CellRect(int column, int row) const override { return {column * 10, row * 10, 9, 9}; }
 
     struct Event
@@ -61,6 +92,9 @@ struct TTestGrid : TNativeGrid
     std::vector<bool> Shown;
     std::vector<Event> Heard;
     bool HasFocus = false;
+    bool IsEnabled = true;
+    bool IsVisible = true;
+    TRect Bounds;
 };
 
 inline TTestGrid &NativeOf(const TStringGrid &grid)
@@ -69,7 +103,7 @@ inline TTestGrid &NativeOf(const TStringGrid &grid)
 }
 
 // A form's window that records what its form told it.
-struct TTestForm : TNativeForm
+struct TTestForm : TNativeForm, TNativeParent
 {
     TTestForm(const TNativeFormShape &shape, TNativeFormEvents &events, bool tabsInCreationOrder)
         : Shape(shape), Events(events), TabsInCreationOrder(tabsInCreationOrder)
@@ -78,8 +112,8 @@ struct TTestForm : TNativeForm
 
     void Show() override { IsVisible = true; }
     void Hide() override { IsVisible = false; }
-    bool Visible() const override { return IsVisible; }
-    UnicodeString Caption() const override { return Shape.Caption; }
+    void SetCaption(const UnicodeString &caption) override { Shape.Caption = caption; }
+    TNativeParent &Container() override { return *this; }
     bool TabOrderIsCreationOrder() const override { return TabsInCreationOrder; }
     void SetTabOrder(const std::vector<TComponent *> &controls) override
     {

@@ -6,6 +6,7 @@
 #include "vcl/modal.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,7 +19,7 @@ struct Form
 {
     // A button's command runs only while there is one.
     std::optional<TApplication> application{std::in_place};
-    TComponent owner{nullptr};
+    TTestWindow owner;
     int clicks = 0;
 
     TButton *button(TComponent &parent, const char *name, bool enabled = true)
@@ -27,7 +28,7 @@ struct Form
         made->SetName(name);
         made->CreateIn(parent, {16, 67, 113, 25}, name);
         made->OnClick = [this](TObject *) { ++clicks; };
-        NativeOf(*made).IsEnabled = enabled;
+        made->SetEnabled(enabled);
         return made;
     }
     TGroupBox *group()
@@ -165,6 +166,173 @@ TEST_CASE("A label fits a caption and announces each new one; an empty one keeps
     CHECK(native.Announced.size() == 3);
 }
 
+// What a control was told before its native part was there, the native part
+// shows from the start; after, each change goes down to it, and the control
+// answers from what it holds, whatever its native part shows.
+TEST_CASE("A control's caption, enabled, visible and bounds are its own, pushed down to its native part")
+{
+    struct Row
+    {
+        const char *name;
+        TNativeKind kind;
+        const char *caption;
+    };
+    const Row rows[] = {
+        {"a label", TNativeKind::Label, "Reihe:"},
+        {"a button", TNativeKind::Button, "Platz verkaufen"},
+        {"a group box", TNativeKind::GroupBox, "Verkauf"},
+        {"a field", TNativeKind::Edit, ""},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(row.name);
+        Form form;
+        TControl *control = nullptr;
+        const TRect at{16, 67, 113, 25};
+        std::function<void()> create;
+        switch (row.kind) {
+        case TNativeKind::Label: {
+            auto *label = new TLabel(&form.owner);
+            control = label;
+            create = [&, label] { label->CreateIn(form.owner, at, row.caption); };
+            break;
+        }
+        case TNativeKind::Button: {
+            auto *button = new TButton(&form.owner);
+            control = button;
+            create = [&, button] { button->CreateIn(form.owner, at, row.caption); };
+            break;
+        }
+        case TNativeKind::GroupBox: {
+            auto *group = new TGroupBox(&form.owner);
+            control = group;
+            create = [&, group] { group->CreateIn(form.owner, at, row.caption); };
+            break;
+        }
+        case TNativeKind::Edit: {
+            auto *edit = new TEdit(&form.owner);
+            control = edit;
+            edit->SetText("Anna");
+            CHECK(edit->Text() == "Anna");
+            create = [&, edit] { edit->CreateIn(form.owner, at); };
+            break;
+        }
+        }
+        control->SetName("ctl");
+        control->SetEnabled(false);
+        control->SetVisible(false);
+        const int made = testNativesMade;
+        CHECK(control->Native() == nullptr);
+
+        create();
+        CHECK(testNativesMade == made + 1);
+        TTestNative &native = NativeOf(*control);
+        CHECK(&native.Parent == form.owner.NativeContainer());
+        CHECK_FALSE(native.IsEnabled);
+        CHECK_FALSE(native.IsVisible);
+        CHECK(native.Bounds == at);
+        CHECK(native.Shown == (row.kind == TNativeKind::Edit ? "Anna" : row.caption));
+
+        // Whatever the native part shows, the control answers from its own state.
+        native.IsEnabled = native.IsVisible = true;
+        native.Bounds = {};
+        CHECK_FALSE(control->Enabled());
+        CHECK_FALSE(control->Visible());
+        CHECK(control->BoundsRect() == at);
+        if (row.kind != TNativeKind::Edit) {
+            native.Shown = "anders";
+            CHECK(control->Caption() == row.caption);
+        }
+
+        control->SetEnabled(true);
+        control->SetVisible(true);
+        const TRect moved{20, 70, 90, 21};
+        control->SetBounds(moved);
+        CHECK(control->Enabled());
+        CHECK(native.IsEnabled);
+        CHECK(control->Visible());
+        CHECK(native.IsVisible);
+        CHECK(control->BoundsRect() == moved);
+        CHECK(native.Bounds == moved);
+        if (row.kind == TNativeKind::Label)
+            CHECK(native.Fits == 2); // made with its caption, and at its new place
+        if (auto *button = dynamic_cast<TButton *>(control)) {
+            button->SetCaption("Platz stornieren");
+            CHECK(button->Caption() == "Platz stornieren");
+            CHECK(native.Shown == "Platz stornieren");
+        }
+
+        // Only what the user typed comes from the native part.
+        if (auto *edit = dynamic_cast<TEdit *>(control)) {
+            native.Shown = "Bert";
+            CHECK(edit->Text() == "Bert");
+            edit->SetText("Carla");
+            CHECK(native.Shown == "Carla");
+        }
+    }
+
+    SUBCASE("a grid too")
+    {
+        TTestWindow owner;
+        auto *grid = new TStringGrid(&owner);
+        grid->SetEnabled(false);
+        grid->SetVisible(false);
+        grid->CreateIn(owner, {3, 16, 235, 406});
+        CHECK_FALSE(NativeOf(*grid).IsEnabled);
+        CHECK_FALSE(NativeOf(*grid).IsVisible);
+        CHECK(NativeOf(*grid).Bounds == TRect{3, 16, 235, 406});
+        grid->SetVisible(true);
+        CHECK(NativeOf(*grid).IsVisible);
+    }
+}
+
+// A parent without a window is refused where every control is made, before
+// any platform is asked for a native part.
+TEST_CASE("A control is refused a parent without a window, in the one place that makes every native part")
+{
+    Form form;
+    auto *label = new TLabel(&form.owner);
+    label->CreateIn(form.owner, {8, 8, 40, 13}, "Name:");
+    auto *unmade = new TGroupBox(&form.owner);
+    TComponent plain(nullptr);
+    TForm unloaded(nullptr);
+
+    struct Row
+    {
+        const char *name;
+        TComponent *parent;
+    };
+    const Row rows[] = {
+        {"a component without a window", &plain},
+        {"a label, which holds no controls", label},
+        {"a group box not yet made", unmade},
+        {"a form whose layout is not loaded", &unloaded},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(row.name);
+        for (const bool isGrid : {false, true}) {
+            CAPTURE(isGrid);
+            TControl *control = isGrid ? static_cast<TControl *>(new TStringGrid(&form.owner))
+                                       : static_cast<TControl *>(new TButton(&form.owner));
+            control->SetName("cmdLos");
+            const int made = testNativesMade;
+            UnicodeString refusal;
+            try {
+                if (auto *grid = dynamic_cast<TStringGrid *>(control))
+                    grid->CreateIn(*row.parent, {0, 0, 50, 50});
+                else
+                    static_cast<TButton *>(control)->CreateIn(*row.parent, {0, 0, 50, 25}, "Los");
+            } catch (const Exception &refused) {
+                refusal = refused.Message;
+            }
+            CHECK(refusal == "Das Steuerelement cmdLos hat kein Fenster, in dem es liegen kann");
+            CHECK(testNativesMade == made);
+            CHECK(control->Native() == nullptr);
+            CHECK(control->Parent() == nullptr);
+            delete control;
+        }
+    }
+}
+
 TEST_CASE("A grid asks for a cell's hints once per text, and a throw leaves it without")
 {
     TGridCells cells;
@@ -288,7 +456,7 @@ namespace {
 // A grid of the hall's shape on the test backend, and the input its native part reports.
 struct Grid
 {
-    TComponent owner{nullptr};
+    TTestWindow owner;
     TStringGrid *grid = nullptr;
 
     explicit Grid(int columns = 11, int rows = 19)

@@ -201,6 +201,7 @@ TEST_CASE("Closing the main form ends the program, closing another only that for
 
         const auto close = [](TForm *form) { NativeOf(*form).Events.NativeClosed(); };
         (row.closeWhileShowing ? testShowing : testLoop) = [&] {
+            CHECK(main->Visible());
             close(other);
             CHECK_FALSE(application.Terminated());
             close(main);
@@ -208,7 +209,8 @@ TEST_CASE("Closing the main form ends the program, closing another only that for
         application.Run();
         testShowing = testLoop = nullptr;
 
-        CHECK(main->Visible());
+        // Closed, its window is hidden or gone.
+        CHECK_FALSE(main->Visible());
         CHECK(application.Terminated());
         CHECK(testApplication->Loops == row.loops);
         CHECK(testApplication->Quits == row.quits);
@@ -228,4 +230,32 @@ TEST_CASE("The application's title comes from the program's file, and a deleted 
     CHECK(application.MainForm() == nullptr);
     application.Run();
     CHECK(testApplication->Loops == 0);
+}
+
+TEST_CASE("A form's caption and whether it is shown are its own, and its window is told of each change")
+{
+    TApplication application;
+    TKasse *main = nullptr, *form = nullptr;
+    application.CreateForm(&main);
+    application.CreateForm(&form);
+    TTestForm &window = NativeOf(*form);
+    window.Shape.Caption = "anders";
+    window.IsVisible = true;
+    CHECK(form->Caption() == "Kasse");
+    CHECK_FALSE(form->Visible());
+
+    form->SetCaption("Abendkasse");
+    CHECK(form->Caption() == "Abendkasse");
+    CHECK(window.Shape.Caption == "Abendkasse");
+    form->Show();
+    CHECK(form->Visible());
+    CHECK(window.IsVisible);
+    form->Hide();
+    CHECK_FALSE(form->Visible());
+    CHECK_FALSE(window.IsVisible);
+
+    form->Show();
+    window.Events.NativeClosed();
+    CHECK_FALSE(form->Visible());
+    CHECK_FALSE(application.Terminated());
 }

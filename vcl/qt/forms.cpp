@@ -19,12 +19,13 @@
 namespace {
 
 // The window of a form: a top-level widget that its controls' widgets are children of.
-class TFormWidget : public QWidget, public TNativeForm
+class TFormWidget : public QWidget, public TNativeForm, public TNativeParent
 {
     Q_OBJECT
 
 public:
-    TFormWidget(const TNativeFormShape &shape, TNativeFormEvents &input) : QWidget(nullptr), events(input)
+    TFormWidget(const TNativeFormShape &shape, TNativeFormEvents &input)
+        : QWidget(nullptr), TNativeParent(static_cast<QWidget &>(*this)), events(input)
     {
         setObjectName(QString::fromStdString(shape.Name));
         if (shape.ClientWidth > 0 || shape.ClientHeight > 0)
@@ -40,8 +41,8 @@ public:
 
     void Show() override { show(); }
     void Hide() override { hide(); }
-    bool Visible() const override { return isVisible(); }
-    UnicodeString Caption() const override { return FromQString(windowTitle()); }
+    void SetCaption(const UnicodeString &caption) override { setWindowTitle(ToQString(caption)); }
+    TNativeParent &Container() override { return *this; }
     bool TabOrderIsCreationOrder() const override { return false; }
 
     void SetTabOrder(const std::vector<TComponent *> &controls) override

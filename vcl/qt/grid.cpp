@@ -380,14 +380,9 @@ QTableView *NativeWidget(const TStringGrid *grid)
     return grid ? dynamic_cast<QTableView *>(grid->Native()) : nullptr;
 }
 
-std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TComponent &parent, const TRect &bounds,
-                                              TNativeGridEvents &events)
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TNativeParent &parent, TNativeGridEvents &events)
 {
-    QWidget *parentWidget = NativeWidget(&parent);
-    if (!parentWidget)
-        throw Exception(UnicodeString("Das Steuerelement ") + grid.Name().c_str() + " hat kein Fenster, in dem es liegen kann");
-    auto widget = std::make_unique<TGridWidget>(parentWidget, grid, events);
-    widget->setObjectName(QString::fromStdString(grid.Name()));
-    widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    auto widget = std::make_unique<TGridWidget>(&parent.Widget(), grid, events);
+    ShowControlState(*widget, grid);
     return widget;
 }

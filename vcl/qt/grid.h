@@ -28,7 +28,12 @@ public:
     void Announce(TGridEvent event, int column, int row) override;
     // Also while its window is not the active one, as readers see it.
     bool Focused() const override { return window()->focusWidget() == this; }
-    bool Enabled() const override { return isEnabled(); }
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    void SetVisible(bool visible) override { setVisible(visible); }
+    void SetBounds(const TRect &bounds) override
+    {
+        setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    }
     // In the viewport's coordinates.
     TRect CellRect(int column, int row) const override;
 

@@ -18,20 +18,33 @@
 
 namespace {
 
-class TLabelWidget : public QLabel, public TNativeControl
+// What every control's widget does the same way with its control's state.
+template <class Widget>
+class TControlWidget : public Widget, public TNativeControl
 {
 public:
-    explicit TLabelWidget(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+    using Widget::Widget;
+
+    void SetEnabled(bool enabled) override { Widget::setEnabled(enabled); }
+    void SetVisible(bool visible) override { Widget::setVisible(visible); }
+    void SetBounds(const TRect &bounds) override
+    {
+        Widget::setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    }
+};
+
+class TLabelWidget : public TControlWidget<QLabel>
+{
+public:
+    explicit TLabelWidget(QWidget *parent) : TControlWidget(parent) { setTextFormat(Qt::PlainText); }
 
     void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
-    UnicodeString Text() const override { return FromQString(text()); }
     void FitToText() override
     {
         fitted = true;
         adjustSize();
     }
     void AnnounceText(const UnicodeString &text) override { Announce(this, ToQString(text)); }
-    bool Enabled() const override { return isEnabled(); }
 
 protected:
     bool event(QEvent *event) override
@@ -47,19 +60,17 @@ private:
     bool fitted = false;
 };
 
-class TButtonWidget : public QPushButton, public TNativeControl
+class TButtonWidget : public TControlWidget<QPushButton>
 {
 public:
-    TButtonWidget(QWidget *parent, TNativeEvents &input) : QPushButton(parent), events(input)
+    TButtonWidget(QWidget *parent, TNativeEvents &input) : TControlWidget(parent), events(input)
     {
         connect(this, &QPushButton::clicked, this, [this] { this->events.NativeClick(); });
     }
 
     void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
-    UnicodeString Text() const override { return FromQString(text()); }
     void FitToText() override { adjustSize(); }
     void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return isEnabled(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -76,21 +87,20 @@ private:
 };
 
 // Named for screen readers: the layer's accessible interface for fields knows it by its class.
-class TEditWidget : public QLineEdit, public TNativeControl
+class TEditWidget : public TControlWidget<QLineEdit>
 {
     Q_OBJECT
 
 public:
-    TEditWidget(QWidget *parent, TNativeEvents &input) : QLineEdit(parent), events(input)
+    TEditWidget(QWidget *parent, TNativeEvents &input) : TControlWidget(parent), events(input)
     {
         setMaxLength(std::numeric_limits<int>::max());
     }
 
     void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
-    UnicodeString Text() const override { return FromQString(text()); }
+    UnicodeString EditedText() const override { return FromQString(text()); }
     void FitToText() override {}
     void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return isEnabled(); }
 
 protected:
     // Before the line edit, which would signal any Enter, whatever is held with it.
@@ -107,16 +117,15 @@ private:
     TNativeEvents &events;
 };
 
-class TGroupBoxWidget : public QGroupBox, public TNativeControl
+class TGroupBoxWidget : public TControlWidget<QGroupBox>, public TNativeParent
 {
 public:
-    using QGroupBox::QGroupBox;
+    explicit TGroupBoxWidget(QWidget *parent) : TControlWidget(parent), TNativeParent(static_cast<QWidget &>(*this)) {}
 
     void SetText(const UnicodeString &text) override { setTitle(ToQString(text)); }
-    UnicodeString Text() const override { return FromQString(title()); }
     void FitToText() override {}
     void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return isEnabled(); }
+    TNativeParent *Container() override { return this; }
 
 protected:
     // The caption sits on the frame line, where the stored positions of the
@@ -174,13 +183,21 @@ QGroupBox *NativeWidget(const TGroupBox *group)
     return group ? dynamic_cast<QGroupBox *>(group->Native()) : nullptr;
 }
 
-std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
-                                                    const TRect &bounds, const UnicodeString &text,
+void ShowControlState(QWidget &widget, const TControl &control)
+{
+    widget.setObjectName(QString::fromStdString(control.Name()));
+    const TRect bounds = control.BoundsRect();
+    widget.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    if (!control.Enabled())
+        widget.setEnabled(false);
+    if (!control.Visible())
+        widget.setVisible(false);
+}
+
+std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &control, TNativeParent &parent,
                                                     TNativeEvents &events)
 {
-    QWidget *parentWidget = NativeWidget(&parent);
-    if (!parentWidget)
-        throw Exception(UnicodeString("Das Steuerelement ") + control.Name().c_str() + " hat kein Fenster, in dem es liegen kann");
+    QWidget *parentWidget = &parent.Widget();
     QWidget *widget = nullptr;
     std::unique_ptr<TNativeControl> native;
     switch (kind) {
@@ -209,10 +226,9 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent
         break;
     }
     }
-    if (!text.IsEmpty())
-        native->SetText(text);
-    widget->setObjectName(QString::fromStdString(control.Name()));
-    widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    if (!control.Caption().IsEmpty())
+        native->SetText(control.Caption());
+    ShowControlState(*widget, control);
     return native;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vcl/boxes.h"
 #include "vcl/forms.h"
+#include "vcl/stdctrls.h"
 #include "vcl/win32/callbacks.h"
 #include "vcl/win32/dpi.h"
 #include "vcl/win32/forms.h"
@@ -112,23 +113,13 @@ struct TWindowProcedures
     }
 };
 
-TWinControl::TWinControl(TComponent *Owner) : TComponent(Owner) {}
+TWinControl::TWinControl(TControl *shown) : TComponent(shown), portable(shown) {}
 
 TWinControl::~TWinControl()
 {
     // A window that is not subclassed hears nothing of its end: it may have gone with its parent.
     if (handle && IsWindow(handle))
         DestroyWindow(handle);
-}
-
-TRect TWinControl::BoundsRect() const
-{
-    RECT r{};
-    if (!handle || !GetWindowRect(handle, &r))
-        return {};
-    if (HWND parentWindow = GetParent(handle); parentWindow && (GetWindowLongW(handle, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(HWND_DESKTOP, parentWindow, reinterpret_cast<POINT *>(&r), 2);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 TWinControl *TWinControl::FromHandle(HWND window)
@@ -156,12 +147,12 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // The message loop walks a form with Tab before its controls see the key.
     // A loop that is not ours (the one of a box without owner) hands it to the
     // focused control instead, which walks on itself.
-    if (parent && message == WM_KEYDOWN && wParam == VK_TAB) {
+    if (portable && message == WM_KEYDOWN && wParam == VK_TAB) {
         if (HWND next = GetNextDlgTabItem(GetAncestor(handle, GA_ROOT), handle, GetKeyState(VK_SHIFT) < 0))
             SetFocus(next);
         return 0;
     }
-    if (parent && message == WM_CHAR && wParam == L'\t')
+    if (portable && message == WM_CHAR && wParam == L'\t')
         return 0;
     return DefaultHandler(message, wParam, lParam);
 }
@@ -185,9 +176,18 @@ unsigned TWinControl::formDpi() const
 
 TRect TWinControl::PlacedBounds() const
 {
-    if (!parent)
-        return stored;
-    return {Scaled(stored.Left), Scaled(stored.Top), Scaled(stored.Width), Scaled(stored.Height)};
+    if (!portable)
+        return placedAt;
+    const TRect bounds = portable->BoundsRect();
+    return {Scaled(bounds.Left), Scaled(bounds.Top), Scaled(bounds.Width), Scaled(bounds.Height)};
+}
+
+DWORD TWinControl::withState(DWORD style) const
+{
+    if (!portable)
+        return style;
+    style = (style & ~DWORD(WS_VISIBLE | WS_DISABLED)) | (portable->Visible() ? WS_VISIBLE : 0);
+    return portable->Enabled() ? style : style | WS_DISABLED;
 }
 
 bool TWinControl::Place()
@@ -206,7 +206,7 @@ void TWinControl::ChangeScale(unsigned newDpi)
 {
     dpi = newDpi;
     // A window of its own is placed by the system and by the form.
-    if (!handle || !parent)
+    if (!handle || !portable)
         return;
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     Place();
@@ -230,17 +230,15 @@ namespace {
 
 } // namespace
 
-void TWinControl::CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style,
-                                    DWORD exStyle, const TRect &bounds, TWinControl *parentControl, bool subclass)
+void TWinControl::CreateStandardWindow(const wchar_t *className, DWORD style, DWORD exStyle, HWND parent,
+                                       bool subclass)
 {
-    parent = parentControl;
-    stored = bounds;
     dpi = formDpi();
     placedAt = PlacedBounds();
     // Control ids only tell the controls of one parent apart; none is IDOK or IDCANCEL.
     static int nextId = 100;
-    handle = CreateWindowExW(exStyle, className, Wide(text), style, placedAt.Left, placedAt.Top, placedAt.Width,
-                             placedAt.Height, parent ? parent->Handle() : nullptr,
+    handle = CreateWindowExW(exStyle, className, Wide(portable->Caption()), withState(style), placedAt.Left,
+                             placedAt.Top, placedAt.Width, placedAt.Height, parent,
                              reinterpret_cast<HMENU>(INT_PTR(nextId++)), GetModuleHandleW(nullptr), nullptr);
     if (!handle)
         windowFailed(Name().c_str());
@@ -253,16 +251,13 @@ void TWinControl::CreateStandardWindow(const wchar_t *className, const UnicodeSt
 }
 
 void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                                  const TRect &bounds, TWinControl *parentControl, HWND ownerWindow)
+                                  const TRect &bounds, HWND parent, HWND ownerWindow)
 {
-    parent = parentControl;
-    stored = bounds;
     dpi = formDpi();
-    placedAt = PlacedBounds();
-    HWND parentWindow = parent ? parent->Handle() : ownerWindow;
+    placedAt = portable ? PlacedBounds() : bounds;
     const HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(INT_PTR(99)) : nullptr;
-    CreateWindowExW(exStyle, className, Wide(text), style, placedAt.Left, placedAt.Top, placedAt.Width, placedAt.Height,
-                    parentWindow, id, GetModuleHandleW(nullptr), this);
+    CreateWindowExW(exStyle, className, Wide(text), withState(style), placedAt.Left, placedAt.Top, placedAt.Width,
+                    placedAt.Height, parent ? parent : ownerWindow, id, GetModuleHandleW(nullptr), this);
     if (!handle)
         windowFailed(Name().c_str());
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
@@ -442,7 +437,7 @@ TFormWindow *FormWindowOf(const TComponent *component)
 }
 
 TFormWindow::TFormWindow(TComponent &formComponent, const TNativeFormShape &shape, TNativeFormEvents &input)
-    : TWinControl(nullptr), form(formComponent), events(input)
+    : TWinControl(nullptr), TNativeParent(static_cast<const TWinControl &>(*this)), form(formComponent), events(input)
 {
     SetName(shape.Name);
     if (!shape.Font.Family.empty()) {
@@ -539,14 +534,9 @@ void TFormWindow::Hide()
     ShowWindow(Handle(), SW_HIDE);
 }
 
-bool TFormWindow::Visible() const
+void TFormWindow::SetCaption(const UnicodeString &caption)
 {
-    return Handle() && IsWindowVisible(Handle());
-}
-
-UnicodeString TFormWindow::Caption() const
-{
-    return WindowText(Handle());
+    SetWindowTextW(Handle(), Wide(caption));
 }
 
 LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -588,9 +578,9 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         // The controls' windows have gone before it; asking the system about
         // each would be a trip to the Wine server.
-        forEachWindow(form, [](TWinControl &control) {
-            if (control.Parent())
-                WindowGone(control);
+        forEachWindow(form, [](TWinControl &window) {
+            if (window.Control())
+                WindowGone(window);
         });
         break;
     case WM_SYSCOLORCHANGE:

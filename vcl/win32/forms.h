@@ -15,6 +15,7 @@
 #include <vector>
 
 struct tagSIZE;
+class TControl;
 
 // A component with a window. Standard controls (EDIT, BUTTON, STATIC) keep
 // their own window class and are subclassed; windows of the layer's own
@@ -25,17 +26,17 @@ struct tagSIZE;
 class TWinControl : public TComponent
 {
 public:
-    explicit TWinControl(TComponent *Owner);
+    // The window of control, a child window in its parent's; without a
+    // control, a top-level window (a form's, a box's details).
+    explicit TWinControl(TControl *control);
     ~TWinControl() override;
 
     HWND Handle() const { return handle; }
     // The object of one of the layer's windows; null for any other window.
     static TWinControl *FromHandle(HWND window);
-    TWinControl *Parent() const { return parent; }
-    // Position within the parent's client area and size, in pixels.
-    TRect BoundsRect() const;
-    // Where the stored layout put it: pixels at 96 per inch.
-    TRect StoredBounds() const { return stored; }
+    // The portable control it shows, which holds its caption, state and
+    // bounds; null for a top-level window.
+    const TControl *Control() const { return portable; }
     // The DPI the control is drawn for, its form's, and a length of the
     // stored layout in pixels at that DPI.
     unsigned CurrentPPI() const { return dpi; }
@@ -52,18 +53,22 @@ protected:
     // What the window would do without us: its class's procedure.
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // A window of a standard class, subclassed unless it needs nothing of HandleMessage.
-    void CreateStandardWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                              const TRect &bounds, TWinControl *parentControl, bool subclass = true);
-    // A window of one of the layer's own classes (see RegisterOwnClass).
+    // The window of a standard class for the control, inside parent, with its
+    // caption, enabled and visible as the control is, at its place;
+    // subclassed unless it needs nothing of HandleMessage.
+    void CreateStandardWindow(const wchar_t *className, DWORD style, DWORD exStyle, HWND parent,
+                              bool subclass = true);
+    // A window of one of the layer's own classes (see RegisterOwnClass): a
+    // control's inside parent, shown as CreateStandardWindow shows it, or a
+    // top-level one at bounds, owned by owner.
     void CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
-                         const TRect &bounds, TWinControl *parentControl, HWND owner = nullptr);
+                         const TRect &bounds, HWND parent, HWND owner = nullptr);
     // Top-level windows' classes carry the program's icon; a child's needs none.
     static void RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background, bool icon = true);
 
     // The font the form's controls show their text in.
     HFONT Font() const;
-    // The place of a child window at its DPI: the stored bounds scaled.
+    // The place of a child window at its DPI: its control's bounds scaled.
     virtual TRect PlacedBounds() const;
     // Moves and sizes the window to PlacedBounds; false if it is there already.
     bool Place();
@@ -74,19 +79,30 @@ protected:
 private:
     friend struct TWindowProcedures;
     unsigned formDpi() const;
+    // A control's window shows whether it is enabled and visible from the start.
+    DWORD withState(DWORD style) const;
 
     HWND handle = nullptr;
-    TWinControl *parent = nullptr;
+    const TControl *portable = nullptr;
     bool ownClass = false;
     WNDPROC classProcedure = nullptr; // of a subclassed standard control
-    TRect stored;
     TRect placedAt; // where the window was made or last placed
     unsigned dpi = 96;
 };
 
+// What the native parts are made inside on Windows: a window, their parent.
+class TNativeParent
+{
+public:
+    explicit TNativeParent(const TWinControl &window) : parentWindow(window) {}
+    HWND ParentHandle() const { return parentWindow.Handle(); }
+
+private:
+    const TWinControl &parentWindow;
+};
+
 // The window of a control or a form: the control itself where it is still
-// one, else its native part; null before it is made. Controls find the
-// window they lie in through it.
+// one, else its native part; null before it is made.
 TWinControl *WindowOf(const TComponent *control);
 
 // The top-level window of a form, of a window class named after the form's
@@ -94,7 +110,7 @@ TWinControl *WindowOf(const TComponent *control);
 // the form's font at that DPI, which every control of the form shows, and
 // scales font, frame and controls again when it moves to a monitor of
 // another DPI. Tab walks its controls in the order they were made.
-class TFormWindow : public TWinControl, public TNativeForm
+class TFormWindow : public TWinControl, public TNativeForm, public TNativeParent
 {
 public:
     TFormWindow(TComponent &form, const TNativeFormShape &shape, TNativeFormEvents &events);
@@ -102,8 +118,8 @@ public:
 
     void Show() override;
     void Hide() override;
-    bool Visible() const override;
-    UnicodeString Caption() const override;
+    void SetCaption(const UnicodeString &caption) override;
+    TNativeParent &Container() override { return *this; }
     bool TabOrderIsCreationOrder() const override { return true; }
     void SetTabOrder(const std::vector<TComponent *> &) override {}
     // A reader names a field after the static just before it in tab order.

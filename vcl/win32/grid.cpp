@@ -104,13 +104,21 @@ TGridColours systemColours(bool highContrast)
 
 } // namespace
 
-TGridWindow::TGridWindow(TStringGrid &owner, TWinControl &parentWindow, const TRect &bounds,
-                         TNativeGridEvents &input)
+TGridWindow::TGridWindow(TStringGrid &owner, const TNativeParent &parent, TNativeGridEvents &input)
     : TWinControl(&owner), grid(owner), events(input)
 {
     RegisterOwnClass(gridClass, CS_DBLCLKS, -1, false);
-    CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds,
-                    &parentWindow);
+    CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_TABSTOP, WS_EX_CLIENTEDGE, {}, parent.ParentHandle());
+}
+
+void TGridWindow::SetEnabled(bool enabled)
+{
+    EnableWindow(Handle(), enabled);
+}
+
+void TGridWindow::SetVisible(bool visible)
+{
+    ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
 TGridWindow::~TGridWindow()
@@ -395,12 +403,7 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return TWinControl::HandleMessage(message, wParam, lParam);
 }
 
-std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TComponent &parent, const TRect &bounds,
-                                              TNativeGridEvents &events)
+std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TNativeParent &parent, TNativeGridEvents &events)
 {
-    TWinControl *parentWindow = WindowOf(&parent);
-    if (!parentWindow)
-        throw Exception(UnicodeString("Das Steuerelement ") + grid.Name().c_str() +
-                        " hat kein Fenster, in dem es liegen kann");
-    return std::make_unique<TGridWindow>(grid, *parentWindow, bounds, events);
+    return std::make_unique<TGridWindow>(grid, parent, events);
 }

@@ -18,7 +18,7 @@ struct IAccessible;
 class TGridWindow : public TWinControl, public TNativeGrid
 {
 public:
-    TGridWindow(TStringGrid &owner, TWinControl &parentWindow, const TRect &bounds, TNativeGridEvents &input);
+    TGridWindow(TStringGrid &owner, const TNativeParent &parent, TNativeGridEvents &input);
     ~TGridWindow() override;
 
     void Reshape() override;
@@ -27,7 +27,9 @@ public:
     void ShowCursor(bool extend) override;
     void Announce(TGridEvent event, int column, int row) override;
     bool Focused() const override { return Handle() && GetFocus() == Handle(); }
-    bool Enabled() const override { return IsWindowEnabled(Handle()); }
+    void SetEnabled(bool enabled) override;
+    void SetVisible(bool visible) override;
+    void SetBounds(const TRect &) override { Place(); }
     // At the grid's DPI, in client coordinates.
     TRect CellRect(int column, int row) const override;
 

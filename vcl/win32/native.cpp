@@ -24,13 +24,14 @@ bool isReturn(LPARAM dialogMessage)
 class TStandardWindow : public TWinControl, public TNativeControl
 {
 public:
-    explicit TStandardWindow(TComponent &control) : TWinControl(&control) {}
+    explicit TStandardWindow(TControl &control) : TWinControl(&control) {}
 
     void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
-    UnicodeString Text() const override { return WindowText(Handle()); }
+    void SetEnabled(bool enabled) override { EnableWindow(Handle(), enabled); }
+    void SetVisible(bool visible) override { ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE); }
+    void SetBounds(const TRect &) override { Place(); }
     void FitToText() override {}
     void AnnounceText(const UnicodeString &) override {}
-    bool Enabled() const override { return IsWindowEnabled(Handle()); }
 };
 
 // A STATIC: plain text, an "&" is shown, not taken for a shortcut. It needs
@@ -38,13 +39,10 @@ public:
 class TLabelWindow : public TStandardWindow
 {
 public:
-    TLabelWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
-        : TStandardWindow(control), making(text)
+    TLabelWindow(TControl &control, const TNativeParent &parent) : TStandardWindow(control)
     {
         // Made at the size of its caption: sized again after, it would be placed twice.
-        CreateStandardWindow(L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
-                             &parentWindow, false);
-        making = UnicodeString();
+        CreateStandardWindow(L"STATIC", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, parent.ParentHandle(), false);
     }
 
     void FitToText() override
@@ -63,7 +61,7 @@ protected:
     TRect PlacedBounds() const override
     {
         TRect placed = TWinControl::PlacedBounds();
-        if (const UnicodeString caption = Handle() ? Text() : making; !caption.IsEmpty())
+        if (const UnicodeString &caption = Control()->Caption(); !caption.IsEmpty())
             std::tie(placed.Width, placed.Height) = extentOf(caption);
         return placed;
     }
@@ -78,8 +76,6 @@ private:
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         return {extent.right, extent.bottom};
     }
-
-    UnicodeString making; // the caption while the window is made
 };
 
 int captionWidth(HFONT font, const UnicodeString &caption)
@@ -97,12 +93,10 @@ int captionWidth(HFONT font, const UnicodeString &caption)
 class TButtonWindow : public TStandardWindow
 {
 public:
-    TButtonWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text,
-                  TNativeEvents &input)
+    TButtonWindow(TControl &control, const TNativeParent &parent, TNativeEvents &input)
         : TStandardWindow(control), events(input)
     {
-        CreateStandardWindow(L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds,
-                             &parentWindow);
+        CreateStandardWindow(L"BUTTON", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, parent.ParentHandle());
         fitCaption();
     }
 
@@ -168,7 +162,7 @@ private:
         RECT client;
         GetClientRect(Handle(), &client);
         const int room = client.right - 2 * (SystemMetricForDpi(SM_CXEDGE, CurrentPPI()) + Scaled(ButtonCaptionMargin));
-        const UnicodeString caption = Text();
+        const UnicodeString &caption = Control()->Caption();
         TFontHandle narrower;
         if (captionWidth(Font(), caption) > room) {
             LOGFONTW shape{};
@@ -200,14 +194,16 @@ private:
 class TEditWindow : public TStandardWindow
 {
 public:
-    TEditWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, TNativeEvents &input)
+    TEditWindow(TControl &control, const TNativeParent &parent, TNativeEvents &input)
         : TStandardWindow(control), events(input)
     {
-        CreateStandardWindow(L"EDIT", UnicodeString(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-                             WS_EX_CLIENTEDGE, bounds, &parentWindow);
+        CreateStandardWindow(L"EDIT", WS_CHILD | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                             parent.ParentHandle());
         // No limit of its own: as much as the system takes.
         SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     }
+
+    UnicodeString EditedText() const override { return WindowText(Handle()); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -238,15 +234,17 @@ private:
 };
 
 // A group-box button: a parent of controls that Tab walks into, painting nothing over them.
-class TGroupBoxWindow : public TStandardWindow
+class TGroupBoxWindow : public TStandardWindow, public TNativeParent
 {
 public:
-    TGroupBoxWindow(TComponent &control, TWinControl &parentWindow, const TRect &bounds, const UnicodeString &text)
-        : TStandardWindow(control)
+    TGroupBoxWindow(TControl &control, const TNativeParent &parent)
+        : TStandardWindow(control), TNativeParent(static_cast<const TWinControl &>(*this))
     {
-        CreateStandardWindow(L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | BS_GROUPBOX,
-                             WS_EX_CONTROLPARENT, bounds, &parentWindow);
+        CreateStandardWindow(L"BUTTON", WS_CHILD | WS_CLIPCHILDREN | BS_GROUPBOX, WS_EX_CONTROLPARENT,
+                             parent.ParentHandle());
     }
+
+    TNativeParent *Container() override { return this; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -277,23 +275,18 @@ TWinControl *WindowOf(const TComponent *control)
     return nullptr;
 }
 
-std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TComponent &control, TComponent &parent,
-                                                    const TRect &bounds, const UnicodeString &text,
+std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &control, TNativeParent &parent,
                                                     TNativeEvents &events)
 {
-    TWinControl *parentWindow = WindowOf(&parent);
-    if (!parentWindow)
-        throw Exception(UnicodeString("Das Steuerelement ") + control.Name().c_str() +
-                        " hat kein Fenster, in dem es liegen kann");
     switch (kind) {
     case TNativeKind::Label:
-        return std::make_unique<TLabelWindow>(control, *parentWindow, bounds, text);
+        return std::make_unique<TLabelWindow>(control, parent);
     case TNativeKind::Button:
-        return std::make_unique<TButtonWindow>(control, *parentWindow, bounds, text, events);
+        return std::make_unique<TButtonWindow>(control, parent, events);
     case TNativeKind::Edit:
-        return std::make_unique<TEditWindow>(control, *parentWindow, bounds, events);
+        return std::make_unique<TEditWindow>(control, parent, events);
     case TNativeKind::GroupBox:
-        return std::make_unique<TGroupBoxWindow>(control, *parentWindow, bounds, text);
+        return std::make_unique<TGroupBoxWindow>(control, parent);
     }
     return nullptr;
 }
