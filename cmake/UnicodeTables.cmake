@@ -3,8 +3,10 @@
 #   cmake -DUCD=/usr/share/unicode -DOUTPUT=unicodetables.inc -P UnicodeTables.cmake
 # Each table is a sorted list of {first, last, value} ranges, adjacent ranges
 # of one value merged, for a binary search.
-# With -DTEST=GraphemeBreakTest.txt it writes that file's cases instead, as a
-# string for a test that runs where the database is not (under Wine).
+# With -DTEST=auxiliary/GraphemeBreakTest.txt (or WordBreakTest.txt,
+# SentenceBreakTest.txt) it writes that file's cases instead, as a string named
+# after the file (graphemeBreakTest, ...) for a test that runs where the
+# database is not (under Wine).
 
 if(DEFINED TEST AND DEFINED OUTPUT)
     # One case a line, in ASCII: "/" where the text breaks, "x" where it does not.
@@ -16,8 +18,12 @@ if(DEFINED TEST AND DEFINED OUTPUT)
         string(REPLACE "×" "x" line "${line}")
         string(APPEND cases "${line}\n")
     endforeach()
+    get_filename_component(name "${TEST}" NAME_WE)
+    string(SUBSTRING "${name}" 0 1 first)
+    string(SUBSTRING "${name}" 1 -1 rest)
+    string(TOLOWER "${first}" first)
     file(WRITE "${OUTPUT}.tmp"
-        "// Generated from ${TEST}; do not edit.\nconstexpr const char *graphemeBreakTest = R\"cases(\n${cases})cases\";\n")
+        "// Generated from ${TEST}; do not edit.\nconstexpr const char *${first}${rest} = R\"cases(\n${cases})cases\";\n")
     file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
     return()
 endif()
@@ -123,6 +129,8 @@ function(write_table name type mapping ranges source)
 endfunction()
 
 ucd_file(graphemeFile auxiliary/GraphemeBreakProperty.txt GraphemeBreakProperty.txt)
+ucd_file(wordFile auxiliary/WordBreakProperty.txt WordBreakProperty.txt)
+ucd_file(sentenceFile auxiliary/SentenceBreakProperty.txt SentenceBreakProperty.txt)
 ucd_file(emojiFile emoji/emoji-data.txt emoji-data.txt)
 ucd_file(widthFile EastAsianWidth.txt)
 ucd_file(lineFile LineBreak.txt)
@@ -137,6 +145,26 @@ endforeach()
 set(ranges "")
 read_ranges("${graphemeFile}" "${graphemeValues}" ranges)
 write_table(graphemeRanges GraphemeRange "${graphemeMapping}" "${ranges}" "${graphemeFile}")
+
+# Word and sentence boundaries (UAX #29); Other is what a table leaves out.
+set(wordValues CR LF Newline Extend ZWJ Regional_Indicator Format Katakana Hebrew_Letter ALetter Single_Quote
+    Double_Quote MidNumLet MidLetter MidNum Numeric ExtendNumLet WSegSpace)
+set(wordMapping "")
+foreach(value IN LISTS wordValues)
+    list(APPEND wordMapping "${value}=, Word::${value}")
+endforeach()
+set(ranges "")
+read_ranges("${wordFile}" "${wordValues}" ranges)
+write_table(wordRanges WordRange "${wordMapping}" "${ranges}" "${wordFile}")
+
+set(sentenceValues CR LF Extend Sep Format Sp Lower Upper OLetter Numeric ATerm SContinue STerm Close)
+set(sentenceMapping "")
+foreach(value IN LISTS sentenceValues)
+    list(APPEND sentenceMapping "${value}=, Sentence::${value}")
+endforeach()
+set(ranges "")
+read_ranges("${sentenceFile}" "${sentenceValues}" ranges)
+write_table(sentenceRanges SentenceRange "${sentenceMapping}" "${ranges}" "${sentenceFile}")
 
 set(ranges "")
 read_ranges("${emojiFile}" "Extended_Pictographic" ranges)

@@ -52,8 +52,10 @@ def read_tables(path):
 def main():
     ucd, inc = sys.argv[1:3]
     tables = read_tables(inc)
-    if len(tables) < 4:
-        sys.exit(f"{inc}: {len(tables)} tables named, expected the grapheme, pictograph, width and break tables")
+    names = {table[0] for table in tables}
+    expected = {"graphemeRanges", "wordRanges", "sentenceRanges", "pictographicRanges", "wideRanges", "breakAfterRanges"}
+    if not expected <= names:
+        sys.exit(f"{inc}: tables {sorted(expected - names)} missing")
     failed = False
     for name, source, values, held in tables:
         points = read_source(f"{ucd}/{source}")

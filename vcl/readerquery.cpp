@@ -23,67 +23,9 @@ bool startsAt(const std::u16string &s, std::size_t i)
     return !(i > 0 && isLow(s[i]) && isHigh(s[i - 1]));
 }
 
-bool isBlank(char32_t c)
-{
-    return c == u' ' || c == u'\t' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F
-        || c == 0x205F || c == 0x3000;
-}
-
 bool isLineEnd(char32_t c)
 {
     return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-// Letters, digits and marks of every script, told by what they are not:
-// controls, blanks, punctuation and symbols of the common blocks, emoji.
-bool isWordCharacter(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-    if (c < 0xC0)
-        return c == 0xAA || c == 0xB2 || c == 0xB3 || c == 0xB5 || c == 0xB9 || c == 0xBA || (c >= 0xBC && c <= 0xBE);
-    if (c == 0xD7 || c == 0xF7)
-        return false;
-    const struct
-    {
-        char32_t first, last;
-    } others[] = {
-        {0x2000, 0x206F},   // general punctuation and spaces
-        {0x20A0, 0x20CF},   // currency signs
-        {0x2190, 0x2BFF},   // arrows, mathematical and technical signs, shapes, dingbats
-        {0x2E00, 0x2E7F},   // supplemental punctuation
-        {0x3000, 0x3004},   // CJK blank and punctuation
-        {0x3008, 0x3020},
-        {0xFD3E, 0xFD3F},
-        {0xFE10, 0xFE1F},   // vertical forms
-        {0xFE30, 0xFE6F},   // compatibility and small forms
-        {0xFF01, 0xFF0F},   // full-width punctuation
-        {0xFF1A, 0xFF20},
-        {0xFF3B, 0xFF40},
-        {0xFF5B, 0xFF65},
-        {0xFFF9, 0xFFFF},   // specials
-        {0x1F000, 0x1FBFF}, // emoji, game pieces and other symbols
-    };
-    for (const auto &range : others)
-        if (c >= range.first && c <= range.last)
-            return false;
-    return !(c >= 0xD800 && c <= 0xDFFF);
-}
-
-// Characters that keep a word whole between two of its letters ("geht's", "12.5").
-bool joinsWord(char32_t c) { return c == u'\'' || c == u'.' || c == 0x2019 || c == u','; }
-
-bool closesSentence(char32_t c)
-{
-    return c == u'.' || c == u'!' || c == u'?' || c == 0x2026 || c == 0x203C || c == 0x2047 || c == 0x2048
-        || c == 0x2049 || c == 0x3002 || c == 0xFF01 || c == 0xFF1F;
-}
-
-// Quotes and brackets that may follow a sentence's closing mark.
-bool followsClose(char32_t c)
-{
-    return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == 0xBB || c == 0xAB || c == 0x2019 || c == 0x201C
-        || c == 0x201D || c == 0x201A || c == 0x2018 || c == 0x203A || c == 0x2039;
 }
 
 } // namespace
@@ -179,46 +121,10 @@ std::size_t TReaderText::pieceEnd(std::size_t start, TReaderBoundary boundary) c
             if (isLineEnd(units[i]))
                 return units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n' ? i + 2 : i + 1;
         return size;
-    case TReaderBoundary::Word: {
-        const bool word = isWordCharacter(codePointAt(units, start));
-        std::size_t end = ClusterEnd(units, start);
-        while (end < size) {
-            const char32_t next = codePointAt(units, end);
-            if (isWordCharacter(next) == word) {
-                end = ClusterEnd(units, end);
-                continue;
-            }
-            // An apostrophe or a point between two letters or digits stays in the word.
-            if (word && joinsWord(next)) {
-                const std::size_t after = ClusterEnd(units, end);
-                if (after < size && isWordCharacter(codePointAt(units, after))) {
-                    end = after;
-                    continue;
-                }
-            }
-            break;
-        }
-        return end;
-    }
-    case TReaderBoundary::Sentence: {
-        std::size_t end = start;
-        while (end < size) {
-            const char32_t c = codePointAt(units, end);
-            end = ClusterEnd(units, end);
-            if (isLineEnd(c))
-                return end;
-            if (!closesSentence(c))
-                continue;
-            while (end < size && (closesSentence(codePointAt(units, end)) || followsClose(codePointAt(units, end))))
-                end = ClusterEnd(units, end);
-            if (end < size && !isBlank(codePointAt(units, end)) && !isLineEnd(codePointAt(units, end)))
-                continue; // "12.5", "z.B": no sentence ends here
-            while (end < size && isBlank(codePointAt(units, end)))
-                end = ClusterEnd(units, end);
-            return end;
-        }
-        return size;
-    }
+    case TReaderBoundary::Word:
+        return WordEnd(units, start);
+    case TReaderBoundary::Sentence:
+        return SentenceEnd(units, start);
     }
     return size;
 }

@@ -17,8 +17,8 @@
 enum class TReaderBoundary
 {
     Character, // a character as the reader sees it (Unicode's grapheme cluster)
-    Word,      // a run of letters, digits and marks, or a run of everything else
-    Sentence,  // up to and including a sentence's closing marks and the blanks after them
+    Word,      // from one of Unicode's word boundaries to the next (UAX #29): a word, a run of blanks, a sign
+    Sentence,  // from one of Unicode's sentence boundaries to the next (UAX #29)
     Line,      // up to and including a line end
     Whole,     // the whole text
 };

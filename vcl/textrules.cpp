@@ -1,6 +1,7 @@
 #include "vcl/textrules.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 UnicodeString ExceptionBoxText(const UnicodeString &message)
@@ -58,6 +59,23 @@ struct GraphemeRange
     Grapheme value;
 };
 
+// None stands for no character: before the start, after the end.
+enum class Word : unsigned char { Other, CR, LF, Newline, Extend, ZWJ, Regional_Indicator, Format, Katakana, Hebrew_Letter, ALetter, Single_Quote, Double_Quote, MidNumLet, MidLetter, MidNum, Numeric, ExtendNumLet, WSegSpace, None };
+
+struct WordRange
+{
+    char32_t first, last;
+    Word value;
+};
+
+enum class Sentence : unsigned char { Other, CR, LF, Extend, Sep, Format, Sp, Lower, Upper, OLetter, Numeric, ATerm, SContinue, STerm, Close, None };
+
+struct SentenceRange
+{
+    char32_t first, last;
+    Sentence value;
+};
+
 #include <unicodetables.inc>
 
 template <typename Range, std::size_t N>
@@ -74,6 +92,18 @@ Grapheme grapheme(char32_t c)
 }
 
 bool pictographic(char32_t c) { return find(pictographicRanges, c) != nullptr; }
+
+Word word(char32_t c)
+{
+    const WordRange *range = find(wordRanges, c);
+    return range ? range->value : Word::Other;
+}
+
+Sentence sentence(char32_t c)
+{
+    const SentenceRange *range = find(sentenceRanges, c);
+    return range ? range->value : Sentence::Other;
+}
 
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -384,4 +414,191 @@ TBoxText FitBoxText(const UnicodeString &text, const TBoxLines &lines,
             break;
     }
     return shown;
+}
+
+namespace {
+
+bool ignoredInWords(Word w) { return w == Word::Extend || w == Word::Format || w == Word::ZWJ; }
+bool isNewline(Word w) { return w == Word::Newline || w == Word::CR || w == Word::LF; }
+bool isLetter(Word w) { return w == Word::ALetter || w == Word::Hebrew_Letter; }
+bool isMidLetter(Word w) { return w == Word::MidLetter || w == Word::MidNumLet || w == Word::Single_Quote; }
+bool isMidNumber(Word w) { return w == Word::MidNum || w == Word::MidNumLet || w == Word::Single_Quote; }
+
+// The first character from i on that WB4 does not pass over. It looks past
+// the marks of one character only, which the search then walks anyway.
+Word wordFrom(const std::u16string &s, std::size_t i)
+{
+    for (std::size_t length = 0; i < s.size(); i += length) {
+        const Word w = word(codePointAt(s, i, length));
+        if (!ignoredInWords(w))
+            return w;
+    }
+    return Word::None;
+}
+
+} // namespace
+
+std::size_t WordEnd(const std::u16string &s, std::size_t start)
+{
+    if (start >= s.size())
+        return s.size();
+    using W = Word;
+    std::size_t length = 0;
+    W raw = word(codePointAt(s, start, length)); // the character before i as it is
+    W before = raw;                              // ... with WB4's marks passed over
+    W beforeThat = W::None;
+    std::size_t indicators = raw == W::Regional_Indicator ? 1 : 0; // in a row before i
+    std::size_t i = start + length;
+    while (i < s.size()) {
+        const char32_t c = codePointAt(s, i, length);
+        const W here = word(c);
+        bool joins = false;
+        std::optional<W> nextOne;
+        const auto next = [&] { return nextOne ? *nextOne : *(nextOne = wordFrom(s, i + length)); };
+        if (raw == W::CR && here == W::LF)
+            joins = true; // WB3
+        else if (isNewline(raw) || isNewline(here))
+            joins = false; // WB3a, WB3b
+        else if ((raw == W::ZWJ && pictographic(c)) || (raw == W::WSegSpace && here == W::WSegSpace))
+            joins = true; // WB3c, WB3d
+        else if (ignoredInWords(here))
+            joins = true; // WB4
+        else
+            joins = (isLetter(before) && isLetter(here))                                            // WB5
+                    || (isLetter(before) && isMidLetter(here) && isLetter(next()))                  // WB6
+                    || (isLetter(beforeThat) && isMidLetter(before) && isLetter(here))              // WB7
+                    || (before == W::Hebrew_Letter && here == W::Single_Quote)                      // WB7a
+                    || (before == W::Hebrew_Letter && here == W::Double_Quote && next() == W::Hebrew_Letter) // WB7b
+                    || (beforeThat == W::Hebrew_Letter && before == W::Double_Quote && here == W::Hebrew_Letter) // WB7c
+                    || (before == W::Numeric && here == W::Numeric)                                 // WB8
+                    || (isLetter(before) && here == W::Numeric)                                     // WB9
+                    || (before == W::Numeric && isLetter(here))                                     // WB10
+                    || (beforeThat == W::Numeric && isMidNumber(before) && here == W::Numeric)      // WB11
+                    || (before == W::Numeric && isMidNumber(here) && next() == W::Numeric)          // WB12
+                    || (before == W::Katakana && here == W::Katakana)                               // WB13
+                    || ((isLetter(before) || before == W::Numeric || before == W::Katakana || before == W::ExtendNumLet)
+                        && here == W::ExtendNumLet)                                                 // WB13a
+                    || (before == W::ExtendNumLet && (isLetter(here) || here == W::Numeric || here == W::Katakana)) // WB13b
+                    || (before == W::Regional_Indicator && here == W::Regional_Indicator && indicators % 2 == 1); // WB15, WB16
+        if (!joins)
+            break; // WB999
+        raw = here;
+        if (!ignoredInWords(here)) {
+            beforeThat = before;
+            before = here;
+            indicators = here == W::Regional_Indicator ? indicators + 1 : 0;
+        }
+        i += length;
+    }
+    return i;
+}
+
+namespace {
+
+bool isParagraphEnd(Sentence t) { return t == Sentence::Sep || t == Sentence::CR || t == Sentence::LF; }
+bool isTerm(Sentence t) { return t == Sentence::STerm || t == Sentence::ATerm; }
+
+// One character for the sentence rules, from i (< the text's size): CR LF
+// together, any other with the marks and format characters after it (SB5),
+// but none after a paragraph's end.
+struct SentenceStep
+{
+    Sentence type;
+    std::size_t end;
+};
+
+SentenceStep sentenceStep(const std::u16string &s, std::size_t i)
+{
+    std::size_t length = 0;
+    const Sentence type = sentence(codePointAt(s, i, length));
+    std::size_t end = i + length;
+    if (type == Sentence::CR && end < s.size() && s[end] == u'\n')
+        return {type, end + 1};
+    if (isParagraphEnd(type))
+        return {type, end};
+    while (end < s.size()) {
+        const Sentence after = sentence(codePointAt(s, end, length));
+        if (after != Sentence::Extend && after != Sentence::Format)
+            break;
+        end += length;
+    }
+    return {type, end};
+}
+
+// SB8's look ahead: whether a lower-case letter comes before any other
+// letter, paragraph end or closing mark. No sentence ends in what it passes
+// over, so the search walks it once more at most.
+bool lowerFollows(const std::u16string &s, std::size_t i)
+{
+    while (i < s.size()) {
+        const SentenceStep step = sentenceStep(s, i);
+        switch (step.type) {
+        case Sentence::Lower:
+            return true;
+        case Sentence::OLetter:
+        case Sentence::Upper:
+        case Sentence::Sep:
+        case Sentence::CR:
+        case Sentence::LF:
+        case Sentence::STerm:
+        case Sentence::ATerm:
+            return false;
+        default:
+            i = step.end;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::size_t SentenceEnd(const std::u16string &s, std::size_t start)
+{
+    using S = Sentence;
+    const std::size_t size = s.size();
+    S before = S::None; // the character before i
+    std::size_t i = start;
+    while (i < size) {
+        SentenceStep step = sentenceStep(s, i);
+        if (isParagraphEnd(step.type))
+            return step.end; // SB3, SB4
+        if (!isTerm(step.type)) {
+            before = step.type;
+            i = step.end;
+            continue;
+        }
+        // A closing mark and what may follow it, up to where the sentence ends.
+        for (;;) {
+            const S term = step.type;
+            const S beforeTerm = before;
+            before = term;
+            i = step.end;
+            if (i >= size)
+                return size;
+            step = sentenceStep(s, i);
+            if (term == S::ATerm
+                && (step.type == S::Numeric                                                        // SB6
+                    || ((beforeTerm == S::Upper || beforeTerm == S::Lower) && step.type == S::Upper))) // SB7
+                break;
+            while (step.type == S::Close || step.type == S::Sp) { // SB9, SB10
+                if (step.type == S::Close && before == S::Sp)
+                    break;
+                before = step.type;
+                i = step.end;
+                if (i >= size)
+                    return size;
+                step = sentenceStep(s, i);
+            }
+            if (isParagraphEnd(step.type))
+                return step.end; // SB9, SB10, SB11
+            if (term == S::ATerm && lowerFollows(s, i))
+                break; // SB8
+            if (step.type == S::SContinue)
+                break; // SB8a
+            if (!isTerm(step.type))
+                return i; // SB11
+            // SB8a: another closing mark.
+        }
+    }
+    return size;
 }

@@ -79,3 +79,13 @@ TBoxText FitBoxText(const UnicodeString &text, const TBoxLines &lines,
 // The end of the character, as the reader sees it, that starts at start:
 // Unicode's extended grapheme cluster (UAX #29).
 std::size_t ClusterEnd(const std::u16string &text, std::size_t start);
+
+// The next word boundary after start (Unicode's word boundaries, UAX #29),
+// where start is 0 or itself a boundary; the text's size at its end. A word
+// in this sense is also a run of blanks or a single sign.
+std::size_t WordEnd(const std::u16string &text, std::size_t start);
+
+// The next sentence boundary after start (UAX #29), where start is 0 or
+// itself a boundary: a sentence ends after its closing marks, the quotes and
+// brackets after them, the blanks after those and one paragraph end.
+std::size_t SentenceEnd(const std::u16string &text, std::size_t start);

@@ -309,6 +309,33 @@ def check_characters(program, window):
               repr(selected and (selected[1].start_offset, selected[1].end_offset)))
 
 
+# The words and sentences a reader hears, by Unicode's word and sentence
+# boundaries: (text, boundary, offset, the piece there and where it starts).
+PIECES = [
+    ("Wie geht's? 12.50 EUR", Atspi.TextBoundaryType.WORD_START, 5, "geht's", 4),
+    ("Wie geht's? 12.50 EUR", Atspi.TextBoundaryType.WORD_END, 13, "12.50", 12),
+    ("Wie geht's? 12.50 EUR", Atspi.TextBoundaryType.WORD_START, 10, "?", 10),
+    ("\U0001F3AD Anna", Atspi.TextBoundaryType.WORD_START, 0, "\U0001F3AD", 0),
+    ("\U0001F3AD Anna", Atspi.TextBoundaryType.WORD_START, 2, "Anna", 2),
+    ("Hallo Welt. Wie geht's? Gut!", Atspi.TextBoundaryType.SENTENCE_START, 14, "Wie geht's? ", 12),
+    ("Er kam z.B. gestern. Gut.", Atspi.TextBoundaryType.SENTENCE_END, 3, "Er kam z.B. gestern. ", 0),
+]
+
+
+def check_pieces(program, window):
+    field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
+    for text, boundary, offset, expected, start in PIECES:
+        if program.call("set %r" % text, field.set_text_contents, text) is None:
+            return
+        answer = program.call("piece of %r at %d" % (text, offset), field.get_text_at_offset, offset, boundary)
+        if answer is None:
+            return
+        piece = answer[1]
+        check("%r at %d by %s is %r" % (text, offset, boundary.value_nick, expected),
+              (piece.content, piece.start_offset, piece.end_offset) == (expected, start, start + len(expected)),
+              repr((piece.content, piece.start_offset, piece.end_offset)))
+
+
 def check_edits(program, window):
     field = find(window, Atspi.Role.TEXT, "Name:", parent="Kartenverkauf")
     program.call("set", field.set_text_contents, "Zo\u00eb")
@@ -762,7 +789,7 @@ def main():
     path = sys.argv[1]
     Atspi.set_timeout(CALL_TIMEOUT_MS, 10000)
     run_program(path, [check_basics])
-    for group in [check_malformed_calls, check_grid_entry, check_table_outside, check_bounded_ranges, check_characters, check_edits,
+    for group in [check_malformed_calls, check_grid_entry, check_table_outside, check_bounded_ranges, check_characters, check_pieces, check_edits,
                   check_range_extents, check_insert_lengths, check_character_at_offset, check_text_methods,
                   check_boundaries_everywhere]:
         run_program(path, [group])

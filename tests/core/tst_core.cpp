@@ -10,6 +10,8 @@
 #include "vcl/textrules.h"
 
 #include <graphemebreaktest.inc>
+#include <sentencebreaktest.inc>
+#include <wordbreaktest.inc>
 
 #include <algorithm>
 #include <climits>
@@ -489,11 +491,16 @@ TEST_CASE("A cut in a long run of flags falls between two flags")
     }
 }
 
-TEST_CASE("Characters break where Unicode's own conformance cases say, every one of them")
+namespace {
+
+// Checks every case of one of Unicode's break tests ("/" where the text
+// breaks, "x" where it does not) against the boundaries end finds one after
+// the other from the start; answers how many cases there were.
+std::size_t checkBreakCases(const char *cases, std::size_t (*end)(const std::u16string &, std::size_t))
 {
-    std::istringstream cases(graphemeBreakTest);
+    std::istringstream lines(cases);
     std::size_t checked = 0;
-    for (std::string line; std::getline(cases, line);) {
+    for (std::string line; std::getline(lines, line);) {
         if (line.empty())
             continue;
         std::u16string text;
@@ -512,12 +519,29 @@ TEST_CASE("Characters break where Unicode's own conformance cases say, every one
         }
         breaks.push_back(0);
         for (std::size_t at = 0; at < text.size();)
-            breaks.push_back(at = ClusterEnd(text, at));
+            breaks.push_back(at = end(text, at));
         CAPTURE(line);
         CHECK(breaks == expected);
         ++checked;
     }
-    CHECK(checked > 0);
+    return checked;
+}
+
+} // namespace
+
+TEST_CASE("Characters break where Unicode's own conformance cases say, every one of them")
+{
+    CHECK(checkBreakCases(graphemeBreakTest, ClusterEnd) > 0);
+}
+
+TEST_CASE("Words break where Unicode's own conformance cases say, every one of them")
+{
+    CHECK(checkBreakCases(wordBreakTest, WordEnd) > 0);
+}
+
+TEST_CASE("Sentences break where Unicode's own conformance cases say, every one of them")
+{
+    CHECK(checkBreakCases(sentenceBreakTest, SentenceEnd) > 0);
 }
 
 TEST_CASE("A shortened message keeps every character outside the quoted input")

@@ -114,7 +114,7 @@ TEST_CASE("every offset of every text answers at once within the text, for each 
     }
 }
 
-TEST_CASE("words are runs of letters and digits, or of everything between them")
+TEST_CASE("words run from one of Unicode's word boundaries to the next")
 {
     struct Row
     {
@@ -126,14 +126,22 @@ TEST_CASE("words are runs of letters and digits, or of everything between them")
         {"+5", {"+", "5"}},
         {"$A", {"$", "A"}},
         {"-1", {"-", "1"}},
-        {"🎭 Anna", {"🎭 ", "Anna"}},
+        {"🎭 Anna", {"🎭", " ", "Anna"}},
         {"   ", {"   "}},
         {"Anna Schmidt", {"Anna", " ", "Schmidt"}},
         {"Wie geht's?", {"Wie", " ", "geht's", "?"}},
         {"12.50 EUR", {"12.50", " ", "EUR"}},
-        {"Zoë 🎭", {"Zoë", " 🎭"}},
+        {"Zoë 🎭", {"Zoë", " ", "🎭"}},
         {"Jürgen-Çelik", {"Jürgen", "-", "Çelik"}},
         {"e\u0301x y", {"e\u0301x", " ", "y"}},
+        {"Anna  Bar", {"Anna", "  ", "Bar"}},
+        {"1,5 kg", {"1,5", " ", "kg"}},
+        {"z.B.", {"z.B", "."}},
+        {"?!", {"?", "!"}},
+        {"Reihe_7", {"Reihe_7"}},
+        {"🇩🇪🇫🇷", {"🇩🇪", "🇫🇷"}},
+        {"👩\u200D👩 a", {"👩\u200D👩", " ", "a"}},
+        {"a\r\nb", {"a", "\r\n", "b"}},
     };
     for (const Row &row : rows) {
         CAPTURE(row.text);
@@ -141,7 +149,7 @@ TEST_CASE("words are runs of letters and digits, or of everything between them")
     }
 }
 
-TEST_CASE("sentences end after their closing marks and the blanks after them")
+TEST_CASE("sentences run from one of Unicode's sentence boundaries to the next")
 {
     struct Row
     {
@@ -155,11 +163,36 @@ TEST_CASE("sentences end after their closing marks and the blanks after them")
         {"12.5 und 3", {"12.5 und 3"}},
         {"Ende...  ", {"Ende...  "}},
         {". ", {". "}},
+        {"Er kam z.B. gestern. Gut.", {"Er kam z.B. gestern. ", "Gut."}},
+        {"Wirklich?! Ja.", {"Wirklich?! ", "Ja."}},
+        {"(Ja.) Nein", {"(Ja.) ", "Nein"}},
+        {"Eins\nZwei", {"Eins\n", "Zwei"}},
+        {"U.S.A. Gut", {"U.S.A. ", "Gut"}},
     };
     for (const Row &row : rows) {
         CAPTURE(row.text);
         CHECK(pieces(TReaderText(units(row.text)), TReaderBoundary::Sentence) == row.sentences);
     }
+}
+
+TEST_CASE("a boundary far from where the rules begin to look is still found in one pass")
+{
+    // Marks between a word's letters, digits before a lower-case letter after
+    // a full stop, a row of flags: the rules look past all of them.
+    const std::size_t many = std::size_t(1) << 20;
+    const std::u16string marks = u"a'" + std::u16string(many, u'\u0301') + u"b c";
+    const std::u16string digits = u"Ca. " + std::u16string(many, u'1') + u" x. Gut";
+    std::u16string flags;
+    for (std::size_t i = 0; i < many / 2; ++i)
+        flags += u"\U0001F1E9";
+    const TReaderText marked(marks), counted(digits), flagged(flags);
+    CHECK(marked.At(0, TReaderBoundary::Word) == TReaderRange{0, int(many) + 3});
+    CHECK(marked.At(-1, TReaderBoundary::Word) == TReaderRange{int(many) + 4, int(many) + 5});
+    CHECK(counted.At(0, TReaderBoundary::Sentence) == TReaderRange{0, int(many) + 8});
+    CHECK(counted.After(0, TReaderBoundary::Sentence) == TReaderRange{int(many) + 8, int(many) + 11});
+    CHECK(flagged.At(-1, TReaderBoundary::Word) == TReaderRange{int(many / 2) - 2, int(many / 2)});
+    CHECK(flagged.At(-1, TReaderBoundary::Character) == TReaderRange{int(many / 2), int(many / 2)});
+    CHECK(flagged.Before(-1, TReaderBoundary::Character) == TReaderRange{int(many / 2) - 2, int(many / 2)});
 }
 
 TEST_CASE("offsets, lengths and ranges count characters, not UTF-16 units")
