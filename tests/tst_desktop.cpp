@@ -308,8 +308,8 @@ void TestDesktop::textAtTheEndOfAField_data()
         {"Anna Schmidt", {"", "Schmidt", "Anna Schmidt", "Anna Schmidt"}, {"t", "Schmidt", "Anna Schmidt", "Anna Schmidt"}},
         {"Anna. Ben", {"", "Ben", "Ben", "Anna. Ben"}, {"n", "Ben", "Ben", "Anna. Ben"}},
         {"Anna ", {"", " ", "Anna ", "Anna "}, {" ", " ", "Anna ", "Anna "}},
-        {"J\u00FCrgen \U0001F3AD", {"", " \U0001F3AD", "J\u00FCrgen \U0001F3AD", "J\u00FCrgen \U0001F3AD"},
-         {"\U0001F3AD", " \U0001F3AD", "J\u00FCrgen \U0001F3AD", "J\u00FCrgen \U0001F3AD"}},
+        {"J\u00FCrgen \U0001F3AD", {"", "\U0001F3AD", "J\u00FCrgen \U0001F3AD", "J\u00FCrgen \U0001F3AD"},
+         {"\U0001F3AD", "\U0001F3AD", "J\u00FCrgen \U0001F3AD", "J\u00FCrgen \U0001F3AD"}},
     };
     for (const auto &entry : texts) {
         const QString text = QString::fromUtf8(entry.text);
