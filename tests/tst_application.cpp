@@ -56,6 +56,7 @@ private slots:
     void closingTheWindowEndsWinMain();
     void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
+    void terminateEndsTheOpenQuestionUnanswered();
     void cleanup();
 };
 
@@ -286,6 +287,25 @@ void TestApplication::closingTheWindowBeforeTheLoopRuns()
     QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
     QVERIFY2(watchdog.isActive(), "the message loop ran on after the window was closed");
     qApp->removeEventFilter(&closer);
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// Terminate ends every open box unanswered, the ownerless question too: 0,
+// neither yes nor no, as on Windows (tests/windows/tst_windows.cpp).
+void TestApplication::terminateEndsTheOpenQuestionUnanswered()
+{
+    BoxWatcher boxes;
+    boxes.answer([](QMessageBox *) { Application->Terminate(); });
+    int answer = -1;
+    QTimer::singleShot(0, [&answer] { answer = MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO); });
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(answer, 0);
     delete Form1;
     Form1 = nullptr;
 }

@@ -4,7 +4,6 @@
 #include "vcl/modal.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -57,9 +56,8 @@ int ShowBox(TBoxKind kind, TBoxOwner ownership, void *owner, const UnicodeString
         Registration(const Registration &) = delete;
         Registration &operator=(const Registration &) = delete;
     } registration(&open);
-    std::optional<TModalBoxOpen> modal;
-    if (ownership != TBoxOwner::None)
-        modal.emplace();
+    // Every box runs a loop of its own; one with an owner holds up the commands.
+    const TNestedLoop loop(ownership != TBoxOwner::None);
     return native->Run(shown.Shown, shown.Whole ? UnicodeString() : text);
 }
 

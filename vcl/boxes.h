@@ -31,6 +31,8 @@ void ShowMessage(const UnicodeString &text);
 // The error box of TApplication::ShowException.
 void ShowErrorBox(const UnicodeString &text);
 
-// Ends every open box, as if each were closed; their callers get 0. For
-// Terminate: boxes without an owner would keep their own loops running.
+// Ends every open box unanswered; their callers get 0, on
+// every platform. TApplication::Terminate calls it: boxes without an owner
+// would keep their own loops running, and a question closed by the end of
+// the program was answered neither yes nor no.
 void EndOpenBoxes();

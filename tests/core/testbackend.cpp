@@ -23,7 +23,7 @@ std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &, const TNativeFormSha
 }
 
 TTestApplication *testApplication = nullptr;
-std::function<void()> testShowing, testLoop;
+std::function<void()> testShowing, testLoop, testMessages;
 
 namespace {
 
@@ -49,6 +49,13 @@ void TTestApplication::RunLoop(const bool &terminated)
     if (testLoop)
         testLoop();
     TerminatedInLoop = terminated;
+}
+
+bool TTestApplication::ProcessMessages()
+{
+    if (const auto messages = testMessages)
+        messages();
+    return true;
 }
 
 std::unique_ptr<TNativeApplication> CreateNativeApplication()
@@ -86,6 +93,7 @@ int TTestBox::Run(const UnicodeString &text, const UnicodeString &details)
     Shown = text;
     Details = details;
     ModalWhileOpen = ModalBoxOpen();
+    LoopsWhileOpen = NestedLoops();
     // A copy: what the user does may change what the next box sees.
     if (const auto user = testBoxOpen)
         user(*this);

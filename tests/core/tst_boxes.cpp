@@ -55,7 +55,9 @@ TEST_CASE("a box is shown as asked and holds up the commands unless it has no ow
         CHECK(box.Shown == "Der Platz wurde bereits verkauft.");
         CHECK(box.Details.IsEmpty());
         CHECK(box.ModalWhileOpen == row.modal);
+        CHECK(box.LoopsWhileOpen == 1);
         CHECK_FALSE(ModalBoxOpen());
+        CHECK(NestedLoops() == 0);
     }
 }
 

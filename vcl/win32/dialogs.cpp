@@ -421,7 +421,6 @@ public:
             }
         } clear{&open};
         const BoxHook hook;
-        const TNestedLoop nested;
         pending = &open;
         return MessageBoxIndirectW(&params);
     }
