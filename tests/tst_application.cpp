@@ -57,6 +57,7 @@ private slots:
     void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
     void terminateEndsTheOpenQuestionUnanswered();
+    void programBoxHoldsUpTheOpenQuestion();
     void cleanup();
 };
 
@@ -308,6 +309,27 @@ void TestApplication::terminateEndsTheOpenQuestionUnanswered()
     QCOMPARE(answer, 0);
     delete Form1;
     Form1 = nullptr;
+}
+
+// A box modal to the program holds up every window of it, the ownerless
+// question too, as on Windows (tests/windows/tst_windows.cpp): a click on the
+// question's Yes, come through its window as the user's would, goes nowhere.
+void TestApplication::programBoxHoldsUpTheOpenQuestion()
+{
+    BoxWatcher boxes;
+    boxes.answer([&boxes](QMessageBox *question) {
+        boxes.answer([question](QMessageBox *information) {
+            QAbstractButton *yes = question->button(QMessageBox::Yes);
+            QTest::mouseClick(question->windowHandle(), Qt::LeftButton, {},
+                              yes->mapTo(question, yes->rect().center()));
+            QVERIFY(question->isVisible());
+            BoxWatcher::click(information, QMessageBox::Ok);
+        });
+        ShowMessage("Verkauft");
+        BoxWatcher::click(question, QMessageBox::No);
+    });
+    QCOMPARE(MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO), IDNO);
+    QCOMPARE(boxes.seen.size(), 2);
 }
 
 // A form made without an owner, shown and hidden through the layer's calls,

@@ -190,11 +190,12 @@ enum class TBoxKind
     Question, // no icon, Yes and No; Escape answers No
 };
 
+// The same on every platform: what a box holds up while it is open.
 enum class TBoxOwner
 {
-    Program, // modal to every window of the program
-    Window,      // modal to its owner
-    None,        // blocks no window: the program keeps taking input while it is open
+    Program, // modal to every window of the program, its owner and an ownerless box included
+    Window,  // modal to its owner
+    None,    // blocks no window: the program keeps taking input while it is open
 };
 
 class TNativeBox

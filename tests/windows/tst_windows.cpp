@@ -291,6 +291,27 @@ TEST_CASE("Terminate ends the open question unanswered")
     Form1 = nullptr;
 }
 
+// ---- what a box's owner means ----
+
+// A box modal to the program holds up every window of it, the ownerless
+// question too, as on Linux (tests/tst_application.cpp).
+TEST_CASE("a box modal to the program holds up the open question too")
+{
+    BoxWatcher boxes;
+    boxes.answer([&boxes](HWND question) {
+        boxes.answer([question](HWND information) {
+            CHECK_FALSE(IsWindowEnabled(question));
+            BoxWatcher::click(information, IDOK);
+        });
+        ShowMessage("Verkauft");
+        CHECK(IsWindowEnabled(question));
+        BoxWatcher::click(question, IDNO);
+    });
+    CHECK(MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO) == IDNO);
+    CHECK(boxes.seen.size() == 2);
+    CHECK(OpenBoxes().empty());
+}
+
 int main(int argc, char **argv)
 {
     TApplication application;

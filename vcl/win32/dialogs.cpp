@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -372,13 +373,53 @@ void bringToFront(HWND box)
     }
 }
 
+// Every other window of the program waits while a box modal to the program
+// is open, as the owner waits for any box it owns: the ownerless question, a
+// box's details, another form. The box itself comes later and stays enabled.
+class TProgramWaits
+{
+public:
+    explicit TProgramWaits(HWND ownerWindow) : owner(ownerWindow)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), collect, reinterpret_cast<LPARAM>(this));
+        for (HWND window : waiting)
+            EnableWindow(window, FALSE);
+    }
+    ~TProgramWaits()
+    {
+        for (HWND window : waiting)
+            if (IsWindow(window))
+                EnableWindow(window, TRUE);
+    }
+    TProgramWaits(const TProgramWaits &) = delete;
+    TProgramWaits &operator=(const TProgramWaits &) = delete;
+
+private:
+    static BOOL CALLBACK collect(HWND window, LPARAM data)
+    {
+        auto *self = reinterpret_cast<TProgramWaits *>(data);
+        if (window != self->owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            try {
+                self->waiting.push_back(window);
+            } catch (...) {
+                return FALSE;
+            }
+        }
+        return TRUE;
+    }
+
+    HWND owner;
+    std::vector<HWND> waiting;
+};
+
 // The box shows its text through MessageBoxW, with a German caption on
-// each button.
+// each button. Modal to its owner as every such box is, and to the whole
+// program where it is the program's.
 class TWinBox final : public TNativeBox
 {
 public:
-    TWinBox(TBoxKind kind, HWND ownerWindow, const UnicodeString &caption)
-        : owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
+    TWinBox(TBoxKind kind, TBoxOwner how, HWND ownerWindow, const UnicodeString &caption)
+        : ownership(how), owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
                              : kind == TBoxKind::Error  ? MB_OK | MB_ICONERROR
                                                         : MB_OK)
     {
@@ -420,6 +461,9 @@ public:
                     pending = nullptr;
             }
         } clear{&open};
+        std::optional<TProgramWaits> programWaits;
+        if (ownership == TBoxOwner::Program)
+            programWaits.emplace(owner);
         const BoxHook hook;
         pending = &open;
         return MessageBoxIndirectW(&params);
@@ -442,6 +486,7 @@ public:
     }
 
 private:
+    TBoxOwner ownership;
     HWND owner;
     UINT type;
     OpenBox open;
@@ -449,7 +494,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner, void *owner, const UnicodeString &caption)
+std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,
+                                            const UnicodeString &caption)
 {
-    return std::make_unique<TWinBox>(kind, static_cast<HWND>(owner), caption);
+    return std::make_unique<TWinBox>(kind, ownership, static_cast<HWND>(owner), caption);
 }
