@@ -71,6 +71,38 @@ void ShowErrorBox(const UnicodeString &text)
     ShowBox(TBoxKind::Error, TBoxOwner::Program, NativeMainWindow(), NativeApplicationTitle(), text);
 }
 
+TRect FitBoxToWorkArea(const TBoxMeasure &box)
+{
+    const TRect &work = box.Work;
+    TRect fitted = box.Frame;
+    const int room = work.Height - box.FrameHeight;
+    if (box.Frame.Height - box.FrameHeight > room) {
+        const int laidOut = box.Frame.Width - box.FrameWidth;
+        int narrow = laidOut, wide = std::max(laidOut, work.Width - box.FrameWidth);
+        int height = box.ClientHeightAt(wide);
+        if (height <= room) {
+            // The narrowest width at which it fits: the height falls as the width grows.
+            while (wide - narrow > 1) {
+                const int middle = narrow + (wide - narrow) / 2;
+                if (const int at = box.ClientHeightAt(middle); at <= room) {
+                    wide = middle;
+                    height = at;
+                } else {
+                    narrow = middle;
+                }
+            }
+        }
+        fitted.Width = wide + box.FrameWidth;
+        fitted.Height = std::min(height, room) + box.FrameHeight;
+        // Over the same point as the platform placed it (over its owner, or the screen's middle).
+        fitted.Left = box.Frame.Left + (box.Frame.Width - fitted.Width) / 2;
+        fitted.Top = box.Frame.Top + (box.Frame.Height - fitted.Height) / 2;
+    }
+    fitted.Left = std::max(work.Left, std::min(fitted.Left, work.Left + work.Width - fitted.Width));
+    fitted.Top = std::max(work.Top, std::min(fitted.Top, work.Top + work.Height - fitted.Height));
+    return fitted;
+}
+
 void EndOpenBoxes()
 {
     for (TOpenBox *open : std::vector<TOpenBox *>(openBoxes))
