@@ -56,6 +56,8 @@ private slots:
     void closingTheWindowEndsWinMain();
     void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
+    void terminateEndsTheOpenQuestionUnanswered();
+    void programBoxHoldsUpTheOpenQuestion();
     void cleanup();
 };
 
@@ -288,6 +290,46 @@ void TestApplication::closingTheWindowBeforeTheLoopRuns()
     qApp->removeEventFilter(&closer);
     delete Form1;
     Form1 = nullptr;
+}
+
+// Terminate ends every open box unanswered, the ownerless question too: 0,
+// neither yes nor no, as on Windows (tests/windows/tst_windows.cpp).
+void TestApplication::terminateEndsTheOpenQuestionUnanswered()
+{
+    BoxWatcher boxes;
+    boxes.answer([](QMessageBox *) { Application->Terminate(); });
+    int answer = -1;
+    QTimer::singleShot(0, [&answer] { answer = MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO); });
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(answer, 0);
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// A box modal to the program holds up every window of it, the ownerless
+// question too, as on Windows (tests/windows/tst_windows.cpp): a click on the
+// question's Yes, come through its window as the user's would, goes nowhere.
+void TestApplication::programBoxHoldsUpTheOpenQuestion()
+{
+    BoxWatcher boxes;
+    boxes.answer([&boxes](QMessageBox *question) {
+        boxes.answer([question](QMessageBox *information) {
+            QAbstractButton *yes = question->button(QMessageBox::Yes);
+            QTest::mouseClick(question->windowHandle(), Qt::LeftButton, {},
+                              yes->mapTo(question, yes->rect().center()));
+            QVERIFY(question->isVisible());
+            BoxWatcher::click(information, QMessageBox::Ok);
+        });
+        ShowMessage("Verkauft");
+        BoxWatcher::click(question, QMessageBox::No);
+    });
+    QCOMPARE(MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO), IDNO);
+    QCOMPARE(boxes.seen.size(), 2);
 }
 
 // A form made without an owner, shown and hidden through the layer's calls,

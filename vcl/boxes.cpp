@@ -4,7 +4,6 @@
 #include "vcl/modal.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -57,9 +56,8 @@ int ShowBox(TBoxKind kind, TBoxOwner ownership, void *owner, const UnicodeString
         Registration(const Registration &) = delete;
         Registration &operator=(const Registration &) = delete;
     } registration(&open);
-    std::optional<TModalBoxOpen> modal;
-    if (ownership != TBoxOwner::None)
-        modal.emplace();
+    // Every box runs a loop of its own; one with an owner holds up the commands.
+    const TNestedLoop loop(ownership != TBoxOwner::None);
     return native->Run(shown.Shown, shown.Whole ? UnicodeString() : text);
 }
 
@@ -71,6 +69,38 @@ void ShowMessage(const UnicodeString &text)
 void ShowErrorBox(const UnicodeString &text)
 {
     ShowBox(TBoxKind::Error, TBoxOwner::Program, NativeMainWindow(), NativeApplicationTitle(), text);
+}
+
+TRect FitBoxToWorkArea(const TBoxMeasure &box)
+{
+    const TRect &work = box.Work;
+    TRect fitted = box.Frame;
+    const int room = work.Height - box.FrameHeight;
+    if (box.Frame.Height - box.FrameHeight > room) {
+        const int laidOut = box.Frame.Width - box.FrameWidth;
+        int narrow = laidOut, wide = std::max(laidOut, work.Width - box.FrameWidth);
+        int height = box.ClientHeightAt(wide);
+        if (height <= room) {
+            // The narrowest width at which it fits: the height falls as the width grows.
+            while (wide - narrow > 1) {
+                const int middle = narrow + (wide - narrow) / 2;
+                if (const int at = box.ClientHeightAt(middle); at <= room) {
+                    wide = middle;
+                    height = at;
+                } else {
+                    narrow = middle;
+                }
+            }
+        }
+        fitted.Width = wide + box.FrameWidth;
+        fitted.Height = std::min(height, room) + box.FrameHeight;
+        // Over the same point as the platform placed it (over its owner, or the screen's middle).
+        fitted.Left = box.Frame.Left + (box.Frame.Width - fitted.Width) / 2;
+        fitted.Top = box.Frame.Top + (box.Frame.Height - fitted.Height) / 2;
+    }
+    fitted.Left = std::max(work.Left, std::min(fitted.Left, work.Left + work.Width - fitted.Width));
+    fitted.Top = std::max(work.Top, std::min(fitted.Top, work.Top + work.Height - fitted.Height));
+    return fitted;
 }
 
 void EndOpenBoxes()

@@ -4,6 +4,8 @@
 
 #include "vcl/native.h"
 
+#include <functional>
+
 // Shows a box and returns its answer (IDOK, IDYES, IDNO, or 0). A box
 // without an owner is asked once at a time: asked again with the same text
 // and caption while it is open, the open box comes to the front and the call
@@ -31,6 +33,27 @@ void ShowMessage(const UnicodeString &text);
 // The error box of TApplication::ShowException.
 void ShowErrorBox(const UnicodeString &text);
 
-// Ends every open box, as if each were closed; their callers get 0. For
-// Terminate: boxes without an owner would keep their own loops running.
+// Ends every open box unanswered; their callers get 0, on
+// every platform. TApplication::Terminate calls it: boxes without an owner
+// would keep their own loops running, and a question closed by the end of
+// the program was answered neither yes nor no.
 void EndOpenBoxes();
+
+// A box's geometry, worked out once for every platform from what its native
+// part measures, in the screen's pixels: the work area, the box as the
+// platform laid it out (Frame: its frame's place and size), what its frame
+// adds to the client area, and the client area's height at a client width.
+struct TBoxMeasure
+{
+    TRect Work;
+    TRect Frame;
+    int FrameWidth = 0;  // the frame's part of Frame.Width
+    int FrameHeight = 0; // and of Frame.Height, the title bar included
+    std::function<int(int clientWidth)> ClientHeightAt;
+};
+
+// The box's frame once fitted: as laid out where it is no taller than the
+// work area; else as narrow as still fits it (as wide as the work area where
+// none does), and no taller than it. Resized, it keeps its centre; either
+// way it is then moved within the work area.
+TRect FitBoxToWorkArea(const TBoxMeasure &box);

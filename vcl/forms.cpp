@@ -2,6 +2,7 @@
 
 #include "vcl/boxes.h"
 #include "vcl/grids.h"
+#include "vcl/modal.h"
 #include "vcl/stdctrls.h"
 #include "vcl/textrules.h"
 
@@ -48,13 +49,21 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     terminated = true;
-    native->Quit(mainForm ? mainForm->Native() : nullptr, running);
+    // Every box ends unanswered (0), ownerless ones too, whose loops would run on.
+    EndOpenBoxes();
+    native->Quit(running);
 }
 
 void TApplication::ProcessMessages()
 {
+    const TNestedLoop loop;
     if (!native->ProcessMessages())
         terminated = true;
+}
+
+int TApplication::NestedLoops() const
+{
+    return ::NestedLoops();
 }
 
 void TApplication::ShowException(const Exception *exception)
@@ -245,12 +254,17 @@ void TForm::SetCaption(const UnicodeString &text)
         native->SetCaption(formCaption);
 }
 
-void TForm::NativeClosed()
+TCloseAction TForm::NativeCloseAsked()
 {
     // Its window is hidden, or about to be.
     formVisible = false;
-    if (application && application->MainForm() == this)
-        application->Terminate();
+    if (!application || application->MainForm() != this)
+        return TCloseAction::Hide;
+    application->Terminate();
+    // The main form's window ends at once, as the platform's own close ends
+    // it, rather than hidden now and ended after the loop; not while code
+    // waits below a nested loop to go on with it.
+    return application->NestedLoops() == 0 ? TCloseAction::End : TCloseAction::Hide;
 }
 
 // ---- controls of the stored layout ----

@@ -54,6 +54,8 @@ public:
     TForm *MainForm() const { return mainForm; }
     UnicodeString Title() const { return title; }
     bool Terminated() const { return terminated; }
+    // How many message loops run inside the program's own (boxes', ProcessMessages).
+    int NestedLoops() const;
 
 private:
     friend class TForm;
@@ -129,7 +131,7 @@ protected:
     virtual void Loaded() {}
 
     // Closing asks nothing: the window goes, and with the main form the program.
-    void NativeClosed() override;
+    TCloseAction NativeCloseAsked() override;
 
 private:
     friend class TApplication; // shows the main form as the platform shows a first window

@@ -2,19 +2,29 @@
 
 namespace {
 
-// Boxes open on the GUI thread, the only one.
+// Loops nest on the GUI thread, the only one.
+int nestedLoops = 0;
 int openModalBoxes = 0;
 
 } // namespace
 
-TModalBoxOpen::TModalBoxOpen()
+TNestedLoop::TNestedLoop(bool modalBox) : modal(modalBox)
 {
-    ++openModalBoxes;
+    ++nestedLoops;
+    if (modal)
+        ++openModalBoxes;
 }
 
-TModalBoxOpen::~TModalBoxOpen()
+TNestedLoop::~TNestedLoop()
 {
-    --openModalBoxes;
+    --nestedLoops;
+    if (modal)
+        --openModalBoxes;
+}
+
+int NestedLoops()
+{
+    return nestedLoops;
 }
 
 bool ModalBoxOpen()

@@ -118,12 +118,20 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &
 bool ApplicationRuns();
 void ShowApplicationException(const Exception &exception);
 
+// What a form's window does once a close was asked, as its form decides.
+enum class TCloseAction
+{
+    Hide, // the window hides and stays, for the form and the code waiting below a nested loop
+    End,  // the window ends now, with its controls' windows, as the platform's own close ends one
+};
+
 // What a form's native part reports back to its form.
 class TNativeFormEvents
 {
 public:
-    // The user closed the window; it is hidden, or about to be.
-    virtual void NativeClosed() {}
+    // A close was asked (the close box, Alt+F4, the window manager, another
+    // program); the window does what the answer says.
+    virtual TCloseAction NativeCloseAsked() { return TCloseAction::Hide; }
 
 protected:
     ~TNativeFormEvents() = default;
@@ -184,8 +192,8 @@ public:
     virtual void ShowMainWindow(TNativeForm &mainForm) = 0;
     // Handles messages until terminated is set; returns at once if it is already.
     virtual void RunLoop(const bool &terminated) = 0;
-    // Ends the loop (or keeps it from starting) and every window that would keep one running.
-    virtual void Quit(TNativeForm *mainForm, bool loopRuns) = 0;
+    // Ends the loop, or keeps it from starting; the open boxes have ended already.
+    virtual void Quit(bool loopRuns) = 0;
     // Handles every message waiting; false when one said that the program ends.
     virtual bool ProcessMessages() = 0;
 };
@@ -202,11 +210,12 @@ enum class TBoxKind
     Question, // no icon, Yes and No; Escape answers No
 };
 
+// The same on every platform: what a box holds up while it is open.
 enum class TBoxOwner
 {
-    Program, // modal to every window of the program
-    Window,      // modal to its owner
-    None,        // blocks no window: the program keeps taking input while it is open
+    Program, // modal to every window of the program, its owner and an ownerless box included
+    Window,  // modal to its owner
+    None,    // blocks no window: the program keeps taking input while it is open
 };
 
 class TNativeBox

@@ -35,7 +35,7 @@ std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &, const TNativeFormSha
 }
 
 TTestApplication *testApplication = nullptr;
-std::function<void()> testShowing, testLoop;
+std::function<void()> testShowing, testLoop, testMessages;
 
 namespace {
 
@@ -61,6 +61,13 @@ void TTestApplication::RunLoop(const bool &terminated)
     if (testLoop)
         testLoop();
     TerminatedInLoop = terminated;
+}
+
+bool TTestApplication::ProcessMessages()
+{
+    if (const auto messages = testMessages)
+        messages();
+    return true;
 }
 
 std::unique_ptr<TNativeApplication> CreateNativeApplication()
@@ -98,6 +105,7 @@ int TTestBox::Run(const UnicodeString &text, const UnicodeString &details)
     Shown = text;
     Details = details;
     ModalWhileOpen = ModalBoxOpen();
+    LoopsWhileOpen = NestedLoops();
     // A copy: what the user does may change what the next box sees.
     if (const auto user = testBoxOpen)
         user(*this);

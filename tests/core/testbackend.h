@@ -146,8 +146,8 @@ struct TTestApplication : TNativeApplication
     void Initialize() override { ++Initialized; }
     void ShowMainWindow(TNativeForm &mainForm) override;
     void RunLoop(const bool &terminated) override;
-    void Quit(TNativeForm *, bool loopRuns) override { Quits.push_back(loopRuns); }
-    bool ProcessMessages() override { return true; }
+    void Quit(bool loopRuns) override { Quits.push_back(loopRuns); }
+    bool ProcessMessages() override;
 
     int Initialized = 0;
     int Loops = 0;
@@ -158,6 +158,8 @@ struct TTestApplication : TNativeApplication
 // The application object's part while one lives; null else. The program's file is "KASSE.EXE".
 extern TTestApplication *testApplication;
 extern std::function<void()> testShowing, testLoop;
+// What ProcessMessages handles, as a message waiting would.
+extern std::function<void()> testMessages;
 
 // A box that only records what it was told; Run calls OnRun, as the user
 // would act while it is open, and answers Answer.
@@ -178,6 +180,7 @@ struct TTestBox : TNativeBox
     void *Owner = nullptr;
     UnicodeString Caption, Shown, Details;
     bool ModalWhileOpen = false, Ended = false;
+    int LoopsWhileOpen = 0; // nested loops running, the box's own included
     int Fronted = 0;
     std::size_t FitsUpTo = 1000000;
     int Answer = 1;

@@ -55,7 +55,9 @@ TEST_CASE("a box is shown as asked and holds up the commands unless it has no ow
         CHECK(box.Shown == "Der Platz wurde bereits verkauft.");
         CHECK(box.Details.IsEmpty());
         CHECK(box.ModalWhileOpen == row.modal);
+        CHECK(box.LoopsWhileOpen == 1);
         CHECK_FALSE(ModalBoxOpen());
+        CHECK(NestedLoops() == 0);
     }
 }
 
@@ -183,4 +185,41 @@ TEST_CASE("ending the open boxes ends every one, innermost too")
     CHECK(testBoxes[0]->Ended);
     CHECK(testBoxes[1]->Ended);
     CHECK_FALSE(ModalBoxOpen());
+}
+
+// Box geometry, the same on every platform: the client area holds a text of
+// so many square pixels (its height at a width is that over the width).
+TEST_CASE("a box is fitted to the work area: as laid out, moved within it, or as narrow as still fits")
+{
+    struct Row
+    {
+        const char *name;
+        TRect work, frame;
+        int textArea;
+        TRect fitted;
+    };
+    const Row rows[] = {
+        {"fits as laid out", {0, 0, 800, 600}, {100, 100, 316, 248}, 300 * 200, {100, 100, 316, 248}},
+        {"off the foot: moved up", {0, 0, 800, 600}, {100, 500, 316, 248}, 300 * 200, {100, 352, 316, 248}},
+        {"off a second screen's corner: moved in", {800, 24, 1024, 744}, {1700, 0, 316, 248}, 300 * 200,
+         {1508, 24, 316, 248}},
+        // 300,000 square pixels fit 552 high from 544 wide; the centre stays, within the work area.
+        {"too tall: as narrow as still fits", {0, 0, 800, 600}, {200, 50, 316, 1048}, 300000, {78, 0, 560, 600}},
+        {"too tall at any width: the whole work area", {0, 0, 800, 600}, {200, 50, 316, 1048}, 3000000,
+         {0, 0, 800, 600}},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        TBoxMeasure box;
+        box.Work = row.work;
+        box.Frame = row.frame;
+        box.FrameWidth = 16;
+        box.FrameHeight = 48;
+        box.ClientHeightAt = [&row](int width) { return (row.textArea + width - 1) / width; };
+        const TRect fitted = FitBoxToWorkArea(box);
+        CHECK(fitted.Left == row.fitted.Left);
+        CHECK(fitted.Top == row.fitted.Top);
+        CHECK(fitted.Width == row.fitted.Width);
+        CHECK(fitted.Height == row.fitted.Height);
+    }
 }

@@ -2,6 +2,8 @@
 #include <doctest/doctest.h>
 
 #include "testbackend.h"
+#include "vcl/dialogs.h"
+#include "vcl/modal.h"
 
 #include <string>
 #include <vector>
@@ -176,22 +178,30 @@ TEST_CASE("A layout that cannot become a form is refused, and the half-made form
     CHECK(refusal<TKaputt<2>>() == "Das Steuerelement cmd fehlt im Fensterlayout");
 }
 
+// The form decides what its window does with a close (vcl/forms.cpp); the
+// platform only carries it out.
 TEST_CASE("Closing the main form ends the program, closing another only that form")
 {
+    enum class Where { Showing, Loop, Box, Messages };
     struct Row
     {
         const char *name;
-        bool closeWhileShowing;
+        Where where;
+        TCloseAction mainWindow; // what the main form's window does
         int loops;
         std::vector<bool> quits;
     };
     const Row rows[] = {
-        {"closed in the loop: the loop ends", false, 1, {true}},
+        {"closed in the loop: the loop ends, the window at once", Where::Loop, TCloseAction::End, 1, {true}},
         // A close handled while the window is being shown comes before any loop runs.
-        {"closed while being shown: no loop runs", true, 0, {false}},
+        {"closed while being shown: no loop runs", Where::Showing, TCloseAction::End, 0, {false}},
+        // Code below a nested loop goes on with the form once the loop returns.
+        {"closed under a box's loop: the window only hides", Where::Box, TCloseAction::Hide, 1, {true}},
+        {"closed inside ProcessMessages: the window only hides", Where::Messages, TCloseAction::Hide, 1, {true}},
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));
+        testBoxes.clear();
         TApplication application;
         TKasse *main = nullptr, *other = nullptr;
         application.CreateForm(&main);
@@ -199,24 +209,84 @@ TEST_CASE("Closing the main form ends the program, closing another only that for
         application.Initialize();
         CHECK(testApplication->Initialized == 1);
 
-        const auto close = [](TForm *form) { NativeOf(*form).Events.NativeClosed(); };
-        (row.closeWhileShowing ? testShowing : testLoop) = [&] {
+        const auto close = [](TForm *form) { return NativeOf(*form).Events.NativeCloseAsked(); };
+        TCloseAction otherWindow{}, mainWindow{};
+        const auto closeBoth = [&] {
             CHECK(main->Visible());
-            close(other);
+            otherWindow = close(other);
             CHECK_FALSE(application.Terminated());
-            close(main);
+            mainWindow = close(main);
         };
+        int answer = -1;
+        switch (row.where) {
+        case Where::Showing: testShowing = closeBoth; break;
+        case Where::Loop: testLoop = closeBoth; break;
+        case Where::Box:
+            testBoxOpen = [&](TTestBox &) { closeBoth(); };
+            testLoop = [&] { answer = ShowBox(TBoxKind::Info, TBoxOwner::Program, nullptr, "Kasse", "Verkauft"); };
+            break;
+        case Where::Messages:
+            testMessages = closeBoth;
+            testLoop = [&] { application.ProcessMessages(); };
+            break;
+        }
         application.Run();
-        testShowing = testLoop = nullptr;
+        testShowing = testLoop = testMessages = nullptr;
+        testBoxOpen = nullptr;
 
+        CHECK(otherWindow == TCloseAction::Hide);
+        CHECK(mainWindow == row.mainWindow);
         // Closed, its window is hidden or gone.
         CHECK_FALSE(main->Visible());
         CHECK(application.Terminated());
+        CHECK(application.NestedLoops() == 0);
         CHECK(testApplication->Loops == row.loops);
         CHECK(testApplication->Quits == row.quits);
         if (row.loops)
             CHECK(testApplication->TerminatedInLoop);
+        if (row.where == Where::Box) {
+            // Ended with the program: unanswered.
+            CHECK(answer == 0);
+            CHECK(testBoxes.at(0)->Ended);
+        }
     }
+    testBoxes.clear();
+}
+
+// Terminate decides for every platform what becomes of the open boxes: each
+// ends unanswered, the ownerless question too, whose loop would run on.
+TEST_CASE("Terminate ends every open box unanswered before the loop is told to end")
+{
+    testBoxes.clear();
+    TApplication application;
+    TKasse *main = nullptr;
+    application.CreateForm(&main);
+    int question = -1, error = -1;
+    std::size_t quitsWithBoxesOpen = 1;
+    testLoop = [&] {
+        testBoxOpen = [&](TTestBox &) {
+            testBoxOpen = [&](TTestBox &) {
+                application.Terminate();
+                quitsWithBoxesOpen = testApplication->Quits.size();
+            };
+            error = ShowBox(TBoxKind::Error, TBoxOwner::Program, nullptr, "Kasse", "Fehler.");
+        };
+        question = MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO);
+    };
+    application.Run();
+    testLoop = nullptr;
+    testBoxOpen = nullptr;
+
+    CHECK(question == 0);
+    CHECK(error == 0);
+    REQUIRE(testBoxes.size() == 2);
+    CHECK(testBoxes[0]->Ownership == TBoxOwner::None);
+    CHECK(testBoxes[0]->Ended);
+    CHECK(testBoxes[1]->Ended);
+    CHECK(quitsWithBoxesOpen == 1);
+    CHECK(testApplication->Quits == std::vector<bool>{true});
+    CHECK_FALSE(ModalBoxOpen());
+    testBoxes.clear();
 }
 
 TEST_CASE("The application's title comes from the program's file, and a deleted main form is none")

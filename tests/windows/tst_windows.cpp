@@ -256,6 +256,62 @@ TEST_CASE("closing the window ends WinMain with 0 in every state, the open quest
     }
 }
 
+// ---- Terminate with boxes open ----
+
+namespace {
+
+thread_local int frageAntwort = -1;
+
+void CALLBACK askWhenShown(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!Form1 || !Form1->Visible())
+        return;
+    KillTimer(nullptr, id);
+    frageAntwort = MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO);
+}
+
+} // namespace
+
+// Terminate ends every open box unanswered, the ownerless question too: 0,
+// neither yes nor no, as on Linux (tests/tst_application.cpp).
+TEST_CASE("Terminate ends the open question unanswered")
+{
+    frageAntwort = -1;
+    BoxWatcher boxes;
+    boxes.answer([](HWND) { Application->Terminate(); });
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, askWhenShown);
+    const DWORD start = GetTickCount();
+    CHECK(WinMain(nullptr, nullptr, nullptr, 0) == 0);
+    KillTimer(nullptr, timer);
+    CHECK(GetTickCount() - start < 3000);
+    CHECK(boxes.seen.size() == 1);
+    CHECK(frageAntwort == 0);
+    CHECK(OpenBoxes().empty());
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// ---- what a box's owner means ----
+
+// A box modal to the program holds up every window of it, the ownerless
+// question too, as on Linux (tests/tst_application.cpp).
+TEST_CASE("a box modal to the program holds up the open question too")
+{
+    BoxWatcher boxes;
+    boxes.answer([&boxes](HWND question) {
+        boxes.answer([question](HWND information) {
+            CHECK_FALSE(IsWindowEnabled(question));
+            BoxWatcher::click(information, IDOK);
+        });
+        ShowMessage("Verkauft");
+        CHECK(IsWindowEnabled(question));
+        BoxWatcher::click(question, IDNO);
+    });
+    CHECK(MessageBoxA(nullptr, "Alles zurücksetzen?", "Frage", MB_YESNO) == IDNO);
+    CHECK(boxes.seen.size() == 2);
+    CHECK(OpenBoxes().empty());
+}
+
 int main(int argc, char **argv)
 {
     TApplication application;

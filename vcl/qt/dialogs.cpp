@@ -38,9 +38,10 @@ int heightAt(QMessageBox &box, int width)
 }
 
 // Qt's box keeps its text in a column of at most about 500 px and grows in
-// height without a limit: one that would leave the work area gets a wider
-// column, as narrow as still fits, and stays within the work area. Qt sizes
-// its box anew when shown and whenever its layout changes (the details).
+// height without a limit: the layer fits it to the work area (vcl/boxes.h,
+// FitBoxToWorkArea). Qt sizes its box anew when shown and whenever its
+// layout changes (the details), and places it over its owner with less
+// room for the frame than a title bar may take.
 class TBox : public QMessageBox
 {
 public:
@@ -64,29 +65,21 @@ protected:
 private:
     void fitToWorkArea()
     {
-        const QRect work = workArea(*this);
+        // The frame as far as it is known; a title bar not yet known is allowed for.
         const QRect frame = frameGeometry();
-        const int frameHeight = std::max(frame.height() - height(), frameAllowance);
-        const int frameWidth = std::max(frame.width() - width(), bordersAllowance);
-        const int room = work.height() - frameHeight;
-        if (height() > room) {
-            int narrow = width(), wide = std::max(width(), work.width() - frameWidth);
-            if (heightAt(*this, wide) <= room) {
-                while (wide - narrow > 1) {
-                    const int middle = narrow + (wide - narrow) / 2;
-                    (heightAt(*this, middle) <= room ? wide : narrow) = middle;
-                }
-            }
-            setFixedSize(wide, std::min(heightAt(*this, wide), room));
-            adjustPosition(parentWidget());
-        }
-        // Qt places a box over its owner and allows less for the frame than a
-        // title bar may take: on a small screen the box may hang off its foot.
-        const QPoint at = pos();
-        const int x = std::max(work.left(), std::min(at.x(), work.right() + 1 - width() - frameWidth));
-        const int y = std::max(work.top(), std::min(at.y(), work.bottom() + 1 - height() - frameHeight));
-        if (QPoint(x, y) != at)
-            move(x, y);
+        TBoxMeasure measure;
+        const QRect work = workArea(*this);
+        measure.Work = {work.x(), work.y(), work.width(), work.height()};
+        measure.FrameWidth = std::max(frame.width() - width(), bordersAllowance);
+        measure.FrameHeight = std::max(frame.height() - height(), frameAllowance);
+        measure.Frame = {pos().x(), pos().y(), width() + measure.FrameWidth, height() + measure.FrameHeight};
+        measure.ClientHeightAt = [this](int clientWidth) { return heightAt(*this, clientWidth); };
+        const TRect fitted = FitBoxToWorkArea(measure);
+        const QSize size(fitted.Width - measure.FrameWidth, fitted.Height - measure.FrameHeight);
+        if (size != this->size())
+            setFixedSize(size);
+        if (const QPoint at(fitted.Left, fitted.Top); at != pos())
+            move(at);
     }
 };
 

@@ -70,8 +70,10 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
+        // Accepted, the close hides the widget, which ends with its form:
+        // ending it at once or not is the same here.
         QWidget::closeEvent(event);
-        events.NativeClosed();
+        events.NativeCloseAsked();
     }
 
 private:
@@ -113,16 +115,7 @@ public:
 
     void RunLoop(const bool &) override { QApplication::exec(); }
 
-    void Quit(TNativeForm *mainForm, bool) override
-    {
-        // Boxes without an owner would keep their own loops running.
-        const QWidget *main = mainForm ? static_cast<const QWidget *>(mainForm->Window()) : nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window != main && window->isVisible())
-                window->close();
-        }
-        QCoreApplication::exit(0);
-    }
+    void Quit(bool) override { QCoreApplication::exit(0); }
 
     bool ProcessMessages() override
     {

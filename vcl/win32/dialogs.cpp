@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -222,68 +223,79 @@ bool boxFits(HMONITOR monitor, const UnicodeString &text)
     return size.cx <= width && size.cy <= work.bottom - work.top - room;
 }
 
-// The box lays its text out in a narrow column, however long it is: a text
-// that makes it taller or wider than the work area gets the width it needs,
-// the buttons below it move along, and the box stays within the work area.
+// The box lays its text out in a narrow column, however long it is: the
+// layer fits it to the work area (vcl/boxes.h, FitBoxToWorkArea), from the
+// text measured in the label's font; the buttons below the text move along.
 void fitToWorkArea(HWND box)
 {
-    RECT frame{};
+    RECT frame{}, client{};
     GetWindowRect(box, &frame);
+    GetClientRect(box, &client);
     const RECT work = workArea(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST));
-    const auto inside = [&work](const RECT &r) {
-        return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
-    };
-    if (inside(frame))
+    // Within the work area it stays as it is; asking no more saves the Wine server's trips.
+    if (frame.left >= work.left && frame.top >= work.top && frame.right <= work.right && frame.bottom <= work.bottom)
         return;
-    int dx = 0, dy = 0;
-    if (HWND label = GetDlgItem(box, 0xFFFF)) {
-        RECT place{};
+    HWND label = GetDlgItem(box, 0xFFFF);
+    RECT place{};
+    std::wstring text;
+    if (label) {
         GetWindowRect(label, &place);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&place), 2);
-        const int width = place.right - place.left, height = place.bottom - place.top;
-        const int widest = (work.right - work.left) - ((frame.right - frame.left) - width);
-        std::wstring text(std::size_t(GetWindowTextLengthW(label)) + 1, L'\0');
+        text.assign(std::size_t(GetWindowTextLengthW(label)) + 1, L'\0');
         text.resize(std::size_t(GetWindowTextW(label, text.data(), int(text.size()))));
-        HDC dc = GetDC(label);
-        HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        const SIZE size = textSize(dc, FromWide(text), std::max(widest, width));
+    }
+    const int labelWidth = place.right - place.left, labelHeight = place.bottom - place.top;
+    // Beside and around the text, in the client area: the icon, the margins, the buttons.
+    const int besideText = client.right - labelWidth, aroundText = client.bottom - labelHeight;
+
+    HDC dc = label ? GetDC(label) : nullptr;
+    HGDIOBJ before = dc ? SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0))) : nullptr;
+    const UnicodeString shown = FromWide(text);
+    TBoxMeasure measure;
+    measure.Work = {work.left, work.top, work.right - work.left, work.bottom - work.top};
+    measure.Frame = {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+    measure.FrameWidth = measure.Frame.Width - client.right;
+    measure.FrameHeight = measure.Frame.Height - client.bottom;
+    measure.ClientHeightAt = [&](int clientWidth) {
+        // Without a text to measure, the box stays as tall as it is.
+        return dc ? aroundText + int(textSize(dc, shown, clientWidth - besideText).cy) : int(client.bottom);
+    };
+    const TRect fitted = FitBoxToWorkArea(measure);
+    const int dx = fitted.Width - measure.Frame.Width, dy = fitted.Height - measure.Frame.Height;
+    if (dc) {
         SelectObject(dc, before);
         ReleaseDC(label, dc);
-        if (size.cx > width && size.cx <= widest) {
-            dx = size.cx - width;
-            dy = size.cy - height;
-            SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            // The buttons below the text: centred (Wine) or at the right (Windows).
-            // The icon beside it stays at its top or, if it was lower, at its middle.
-            std::vector<std::pair<HWND, RECT>> below;
-            RECT client{};
-            GetClientRect(box, &client);
-            LONG first = client.right, last = 0;
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                RECT r{};
-                GetWindowRect(child, &r);
-                MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&r), 2);
-                if (child != label && r.top >= place.bottom) {
-                    below.emplace_back(child, r);
-                    first = std::min(first, r.left);
-                    last = std::max(last, r.right);
-                } else if (child != label) {
-                    const LONG middle = place.top + std::max<LONG>(0, (size.cy - (r.bottom - r.top)) / 2);
-                    SetWindowPos(child, nullptr, r.left, std::min(r.top, middle), 0, 0,
-                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                }
-            }
-            const bool centred = std::abs(first - (client.right - last)) <= 4;
-            for (const auto &[child, r] : below)
-                SetWindowPos(child, nullptr, r.left + (centred ? dx / 2 : dx), r.top + dy, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
     }
-    const int width = std::min<int>(frame.right - frame.left + dx, work.right - work.left);
-    const int height = std::min<int>(frame.bottom - frame.top + dy, work.bottom - work.top);
-    const int left = work.left + (work.right - work.left - width) / 2;
-    const int top = work.top + (work.bottom - work.top - height) / 2;
-    SetWindowPos(box, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (label && (dx != 0 || dy != 0)) {
+        const int height = std::max(1, labelHeight + dy);
+        SetWindowPos(label, nullptr, 0, 0, labelWidth + dx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The buttons below the text: centred (Wine) or at the right (Windows).
+        // The icon beside it stays at its top or, if it was lower, at its middle.
+        std::vector<std::pair<HWND, RECT>> below;
+        LONG first = client.right, last = 0;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT r{};
+            GetWindowRect(child, &r);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&r), 2);
+            if (child != label && r.top >= place.bottom) {
+                below.emplace_back(child, r);
+                first = std::min(first, r.left);
+                last = std::max(last, r.right);
+            } else if (child != label) {
+                const LONG middle = place.top + std::max<LONG>(0, (height - (r.bottom - r.top)) / 2);
+                SetWindowPos(child, nullptr, r.left, std::min(r.top, middle), 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+        const bool centred = std::abs(first - (client.right - last)) <= 4;
+        for (const auto &[child, r] : below)
+            SetWindowPos(child, nullptr, r.left + (centred ? dx / 2 : dx), r.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const TRect now = measure.Frame;
+    if (fitted.Left != now.Left || fitted.Top != now.Top || dx != 0 || dy != 0)
+        SetWindowPos(box, nullptr, fitted.Left, fitted.Top, fitted.Width, fitted.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The box's procedure, with German captions once it has laid itself out and
@@ -372,13 +384,53 @@ void bringToFront(HWND box)
     }
 }
 
+// Every other window of the program waits while a box modal to the program
+// is open, as the owner waits for any box it owns: the ownerless question, a
+// box's details, another form. The box itself comes later and stays enabled.
+class TProgramWaits
+{
+public:
+    explicit TProgramWaits(HWND ownerWindow) : owner(ownerWindow)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), collect, reinterpret_cast<LPARAM>(this));
+        for (HWND window : waiting)
+            EnableWindow(window, FALSE);
+    }
+    ~TProgramWaits()
+    {
+        for (HWND window : waiting)
+            if (IsWindow(window))
+                EnableWindow(window, TRUE);
+    }
+    TProgramWaits(const TProgramWaits &) = delete;
+    TProgramWaits &operator=(const TProgramWaits &) = delete;
+
+private:
+    static BOOL CALLBACK collect(HWND window, LPARAM data)
+    {
+        auto *self = reinterpret_cast<TProgramWaits *>(data);
+        if (window != self->owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            try {
+                self->waiting.push_back(window);
+            } catch (...) {
+                return FALSE;
+            }
+        }
+        return TRUE;
+    }
+
+    HWND owner;
+    std::vector<HWND> waiting;
+};
+
 // The box shows its text through MessageBoxW, with a German caption on
-// each button.
+// each button. Modal to its owner as every such box is, and to the whole
+// program where it is the program's.
 class TWinBox final : public TNativeBox
 {
 public:
-    TWinBox(TBoxKind kind, HWND ownerWindow, const UnicodeString &caption)
-        : owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
+    TWinBox(TBoxKind kind, TBoxOwner how, HWND ownerWindow, const UnicodeString &caption)
+        : ownership(how), owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
                              : kind == TBoxKind::Error  ? MB_OK | MB_ICONERROR
                                                         : MB_OK)
     {
@@ -420,8 +472,10 @@ public:
                     pending = nullptr;
             }
         } clear{&open};
+        std::optional<TProgramWaits> programWaits;
+        if (ownership == TBoxOwner::Program)
+            programWaits.emplace(owner);
         const BoxHook hook;
-        const TNestedLoop nested;
         pending = &open;
         return MessageBoxIndirectW(&params);
     }
@@ -443,6 +497,7 @@ public:
     }
 
 private:
+    TBoxOwner ownership;
     HWND owner;
     UINT type;
     OpenBox open;
@@ -450,7 +505,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner, void *owner, const UnicodeString &caption)
+std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,
+                                            const UnicodeString &caption)
 {
-    return std::make_unique<TWinBox>(kind, static_cast<HWND>(owner), caption);
+    return std::make_unique<TWinBox>(kind, ownership, static_cast<HWND>(owner), caption);
 }

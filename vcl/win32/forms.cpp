@@ -1,6 +1,5 @@
 #include "vcl/win32/winapi.h"
 
-#include "vcl/boxes.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "vcl/win32/callbacks.h"
@@ -295,27 +294,6 @@ void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle
 
 namespace {
 
-int nestedLoops = 0; // on the GUI thread, the only one
-
-} // namespace
-
-TNestedLoop::TNestedLoop()
-{
-    ++nestedLoops;
-}
-
-TNestedLoop::~TNestedLoop()
-{
-    --nestedLoops;
-}
-
-bool TNestedLoop::Running()
-{
-    return nestedLoops > 0;
-}
-
-namespace {
-
 class TWinApplication final : public TNativeApplication
 {
 public:
@@ -343,10 +321,8 @@ public:
         }
     }
 
-    void Quit(TNativeForm *, bool loopRuns) override
+    void Quit(bool loopRuns) override
     {
-        // Every box ends, ownerless ones too; their callers return, and so does the loop.
-        EndOpenBoxes();
         // The loop wakes up to a message for the thread: one for the main
         // window would be lost with it, and a close sent while the loop waits
         // ends that window before GetMessage returns.
@@ -356,7 +332,6 @@ public:
 
     bool ProcessMessages() override
     {
-        const TNestedLoop nested;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT)
@@ -561,15 +536,9 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             scaleTo(newDpi, reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_CLOSE: {
-        // Closing asks nothing: the window goes, and with the main form the program.
-        events.NativeClosed();
-        // The main form's window ends at once, with its controls' windows, as
-        // the system's own close does, rather than being taken off the screen
-        // twice, hidden now and destroyed after the loop. Not while a handler
-        // waits below a nested loop to go on with it.
-        const bool ends = Application && Application->Terminated() && Application->MainForm()
-            && static_cast<const TComponent *>(Application->MainForm()) == &form && !TNestedLoop::Running();
-        if (ends)
+        // Ended, the window goes with its controls' windows in one go, rather
+        // than taken off the screen twice, hidden now and destroyed later.
+        if (events.NativeCloseAsked() == TCloseAction::End)
             Release();
         else
             Hide();

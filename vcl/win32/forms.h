@@ -160,18 +160,5 @@ private:
     HWND lastFocus = nullptr;
 };
 
-// A message loop running inside the program's own: a box's, or ProcessMessages.
-// While one runs, the handler that started it waits below it to go on with
-// the form's controls.
-class TNestedLoop
-{
-public:
-    TNestedLoop();
-    ~TNestedLoop();
-    TNestedLoop(const TNestedLoop &) = delete;
-    TNestedLoop &operator=(const TNestedLoop &) = delete;
-    static bool Running();
-};
-
 // The window of the form that component is or belongs to; null for none.
 TFormWindow *FormWindowOf(const TComponent *component);
