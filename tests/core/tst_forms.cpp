@@ -325,7 +325,7 @@ TEST_CASE("A form's caption and whether it is shown are its own, and its window 
     CHECK_FALSE(window.IsVisible);
 
     form->Show();
-    window.Events.NativeClosed();
+    CHECK(window.Events.NativeCloseAsked() == TCloseAction::Hide);
     CHECK_FALSE(form->Visible());
     CHECK_FALSE(application.Terminated());
 }
