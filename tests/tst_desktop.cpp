@@ -36,6 +36,8 @@ private slots:
     void soldSeatsStandOutInEveryScheme();
     void currentSeatIsFramedInEveryScheme_data();
     void currentSeatIsFramedInEveryScheme();
+    void gridFocusIsOneState_data();
+    void gridFocusIsOneState();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void enterPressesTheGroupsButton_data();
@@ -255,6 +257,9 @@ void TestDesktop::readerFollowsTheCursor()
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
     QTableView *view = NativeWidget(grid);
+    // Without a window manager no window is active until it asks to be.
+    kasse.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
     view->setFocus();
     HeardEvents events;
     for (int key : keys)
@@ -656,6 +661,52 @@ void TestDesktop::currentSeatIsFramedInEveryScheme()
     side("bottom", cell.bottomLeft(), {1, 0}, {0, -1}, cell.width());
     side("left", cell.topLeft(), {0, 1}, {1, 0}, cell.height());
     side("right", cell.topRight(), {0, 1}, {-1, 0}, cell.height());
+}
+
+void TestDesktop::gridFocusIsOneState_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("on the grid") << "grid" << true;
+    QTest::newRow("on a field") << "field" << false;
+    // The grid stays its window's focus widget, which keys sent to it still reach.
+    QTest::newRow("another window active") << "elsewhere" << false;
+}
+
+// The grid, its focus frame and a screen reader agree whether the grid has the focus.
+void TestDesktop::gridFocusIsOneState()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, focused);
+    Kasse kasse;
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
+    kasse.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
+    view->setFocus(Qt::TabFocusReason);
+    QWidget other;
+    if (where == "field")
+        NativeWidget(kasse.form->Edit1)->setFocus(Qt::TabFocusReason);
+    if (where == "elsewhere") {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(kasse.window()->focusWidget(), view);
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(grid->Focused(), focused);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface *cursor =
+        table->tableInterface()->cellAt(grid->Row() - TStringGrid::FixedRows, grid->Col() - TStringGrid::FixedCols);
+    QVERIFY(cursor);
+    QCOMPARE(bool(cursor->state().focused), focused);
+    QCOMPARE(table->focusChild() == cursor, focused);
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(view->currentIndex()).adjusted(0, 0, -1, -1);
+    const QColor ground = image.pixelColor(cell.left() + 4, cell.center().y());
+    QCOMPARE(image.pixelColor(cell.left(), cell.center().y()) != ground, focused);
 }
 
 void TestDesktop::enterPressesTheGroupsButton_data()

@@ -26,7 +26,6 @@ public:
     void Repaint(const TGridRect &cells) override;
     void ShowCursor(bool extend) override;
     void Announce(TGridEvent event, int column, int row) override;
-    bool Focused() const override { return Handle() && GetFocus() == Handle(); }
     bool Enabled() const override { return IsWindowEnabled(Handle()); }
     // At the grid's DPI, in client coordinates.
     TRect CellRect(int column, int row) const override;
@@ -50,7 +49,6 @@ private:
     struct PaintState
     {
         bool highContrast;
-        bool focused;
     };
     void paint(HDC dc, const tagRECT &dirty, const PaintState &state);
     LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
