@@ -1,93 +1,15 @@
-// The application through its real Win32 window: the error box, the handler
-// guard, the question box and WinMain's end. The box office's own behaviour
-// is the shared table (tests/boxoffice), the rest in a file per concern.
+// The application through its real Win32 window: a form shown and hidden,
+// WinMain's end. The error box, the guards and the question are the shared
+// table (tests/application), the box office's behaviour and its window too
+// (tests/boxoffice), the rest in a file per concern.
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "helpers.h"
+#include "application/werfen.h"
 #include "vcl/winmain.h"
 
-#include <algorithm>
 #include <memory>
-#include <new>
-#include <stdexcept>
-
-// A form whose one button throws what the test asks for.
-class TWerfenForm : public TForm
-{
-public:
-    explicit TWerfenForm(TComponent *Owner) : TForm(Owner) {}
-
-    TButton *cmdWerfen = nullptr;
-    std::string art;
-    int aufrufe = 0;
-    TObject *sender = nullptr;
-
-    void cmdWerfenClick(TObject *Sender)
-    {
-        sender = Sender;
-        ++aufrufe;
-        if (art == "Exception")
-            throw Exception("Kaputt");
-        if (art == "EConvertError")
-            StrToInt("abc");
-        if (art == "std::exception")
-            throw std::runtime_error("kaputt");
-        if (art == "std::bad_alloc")
-            throw std::bad_alloc();
-        if (art == "int")
-            throw 42;
-    }
-};
 
 #include <TWerfenForm.layout.h>
-
-TEST_CASE("the error box adds a full stop and shows the error icon")
-{
-    const std::pair<const char *, const char *> rows[] = {
-        {"Fehler", "Fehler."}, {"Fehler!", "Fehler!"}, {"", ""}, {"Größe ändern", "Größe ändern."}};
-    for (const auto &[message, shown] : rows) {
-        CAPTURE(std::string(message));
-        BoxWatcher boxes;
-        const Exception exception(message);
-        Application->ShowException(&exception);
-        const SeenBox &box = onlyBox(boxes);
-        CHECK(box.text == shown);
-        CHECK(box.title == Application->Title());
-        CHECK(box.icon == UINT(MB_ICONERROR));
-        CHECK(box.buttons == std::vector<UnicodeString>{"OK"});
-    }
-}
-
-TEST_CASE("an exception in a handler shows the error box and the program goes on")
-{
-    const std::pair<const char *, const char *> rows[] = {
-        {"Exception", "Kaputt."},
-        {"EConvertError", "'abc' ist kein gültiger Integerwert."},
-        {"std::exception", "Interner Fehler: kaputt."},
-        {"std::bad_alloc", "Nicht genügend Arbeitsspeicher."},
-        {"int", "Ein unerwarteter interner Fehler ist aufgetreten."},
-    };
-    for (const auto &[art, shown] : rows) {
-        CAPTURE(std::string(art));
-        TWerfenForm *form = nullptr;
-        Application->CreateForm(&form);
-        form->Show();
-        BoxWatcher boxes;
-        form->art = art;
-        Kasse::click(form->cmdWerfen);
-        const SeenBox &box = onlyBox(boxes);
-        CHECK(box.text == shown);
-        CHECK(box.icon == UINT(MB_ICONERROR));
-        CHECK(form->sender == form->cmdWerfen);
-
-        // The window is still there and takes the next click.
-        CHECK(form->Visible());
-        form->art.clear();
-        Kasse::click(form->cmdWerfen);
-        CHECK(form->aufrufe == 2);
-        CHECK(boxes.seen.size() == 1);
-        delete form;
-    }
-}
 
 // Closed, a form that is not the main one only hides; the close waits as a
 // message until ProcessMessages handles it.
@@ -111,53 +33,6 @@ TEST_CASE("a form made without an owner shows and hides through the layer, and a
     Application->ProcessMessages();
     CHECK_FALSE(form->Visible());
     CHECK(Application->Terminated() == wasTerminated);
-}
-
-// WinMain's steps run inside the application's guard: what escapes them
-// reaches the error box in words, whatever was thrown.
-TEST_CASE("a throw in the start-up's guard shows the error box in words")
-{
-    const std::pair<const char *, const char *> rows[] = {
-        {"Exception", "Kaputt."},
-        {"std::exception", "Interner Fehler: kaputt."},
-        {"std::bad_alloc", "Nicht genügend Arbeitsspeicher."},
-        {"int", "Ein unerwarteter interner Fehler ist aufgetreten."},
-    };
-    for (const auto &[art, shown] : rows) {
-        CAPTURE(std::string(art));
-        BoxWatcher boxes;
-        const std::string kind = art;
-        Application->Guard([&kind] {
-            if (kind == "Exception")
-                throw Exception("Kaputt");
-            if (kind == "std::exception")
-                throw std::runtime_error("kaputt");
-            if (kind == "std::bad_alloc")
-                throw std::bad_alloc();
-            throw 42;
-        });
-        const SeenBox &box = onlyBox(boxes);
-        CHECK(box.text == shown);
-        CHECK(box.icon == UINT(MB_ICONERROR));
-        CHECK(box.buttons == std::vector<UnicodeString>{"OK"});
-    }
-}
-
-TEST_CASE("the question box returns what was answered, with German buttons")
-{
-    const std::pair<int, const char *> rows[] = {{IDYES, "Ja"}, {IDNO, "Nein"}};
-    for (const auto &[answer, name] : rows) {
-        CAPTURE(std::string(name));
-        BoxWatcher boxes;
-        boxes.press(answer);
-        CHECK(MessageBoxA(nullptr, "Wirklich löschen?", "Frage", MB_YESNO) == answer);
-        const SeenBox &box = onlyBox(boxes);
-        CHECK(box.title == "Frage");
-        CHECK(box.text == "Wirklich löschen?");
-        CHECK(box.icon == 0u);
-        CHECK(box.buttons == std::vector<UnicodeString>{"&Ja", "&Nein"});
-        CHECK(box.owner == nullptr);
-    }
 }
 
 namespace {
