@@ -21,8 +21,6 @@ private slots:
     void questionClosedCountsAsNeinAndHasNoOwner();
     void questionBoxBlocksNoWindow();
     void formShowsHidesAndHandlesWaitingMessages();
-    void closingTheWindowEndsWinMain();
-    void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
     void cleanup();
 };
@@ -99,38 +97,7 @@ void TestApplication::questionBoxBlocksNoWindow()
     delete form;
 }
 
-void TestApplication::closingTheWindowEndsWinMain()
-{
-    QTimer::singleShot(0, [] { NativeWidget(Form1)->close(); });
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
-    QVERIFY(clock.elapsed() < 1000);
-    QVERIFY(!NativeWidget(Form1)->isVisible());
-    delete Form1;
-    Form1 = nullptr;
-}
-
-void TestApplication::closingTheWindowWhileQuestionIsOpen()
-{
-    gesamteinnahmen = 30;
-    BoxWatcher boxes;
-    boxes.answer([](QMessageBox *) { NativeWidget(Form1)->close(); });
-    QTimer::singleShot(0, [] { Kasse::click(Form1->cmdNeueVorstellung); });
-
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
-    QVERIFY(clock.elapsed() < 1000);
-
-    // The question went unanswered, which is not "Ja": nothing was reset.
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().title, "Frage");
-    QCOMPARE(gesamteinnahmen, 30);
-    delete Form1;
-    Form1 = nullptr;
-}
-
+// Closing in every state is the shared table's (tests/application/table.cpp).
 // A close request handled while the window is still being shown, before any
 // message loop runs, must not leave an invisible program behind.
 void TestApplication::closingTheWindowBeforeTheLoopRuns()

@@ -4,6 +4,10 @@
 #include "application/fixture.h"
 #include "application/werfen.h"
 #include "kasse.h"
+#include "vcl/winmain.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <doctest/doctest.h>
 
@@ -59,6 +63,39 @@ public:
 
     void click(TButton *button) override { Kasse::click(button); }
     bool shown(TForm *form) override { return NativeWidget(form)->isVisible(); }
+
+    // Qt has one: the close event a window manager's request becomes.
+    std::vector<std::string> closeWays() override { return {"close request"}; }
+
+    Ende runAndClose(Offen offen, std::size_t) override
+    {
+        QElapsedTimer sinceClose;
+        const auto close = [&sinceClose] {
+            sinceClose.start();
+            NativeWidget(Form1)->close();
+        };
+        if (offen != Offen::Nichts)
+            boxes.answer([close](QMessageBox *) { close(); });
+        QTimer::singleShot(0, [offen, close] {
+            switch (offen) {
+            case Offen::Nichts: close(); break;
+            case Offen::Frage: Kasse::click(Form1->cmdNeueVorstellung); break;
+            case Offen::Preisbox:
+                Kasse::enter(Form1->Edit1, "3");
+                Kasse::enter(Form1->Edit2, "4");
+                Kasse::click(Form1->cmdPlatzVerkaufen);
+                break;
+            }
+        });
+        Ende ende;
+        ende.code = WinMain(nullptr, nullptr, nullptr, 0);
+        ende.milliseconds = sinceClose.isValid() ? long(sinceClose.elapsed()) : -1;
+        QCoreApplication::processEvents();
+        ende.shownAfter = 0;
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            ende.shownAfter += window->isVisible();
+        return ende;
+    }
 
 private:
     BoxWatcher boxes;

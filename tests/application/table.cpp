@@ -4,6 +4,8 @@
 #include "application/fixture.h"
 #include "application/werfen.h"
 #include "boxoffice/text.h"
+#include "texte.h"
+#include "UnitKulissenhof.h"
 #include "vcl/dialogs.h"
 
 #include <doctest/doctest.h>
@@ -120,5 +122,48 @@ TEST_CASE("the question box returns what was answered, with German buttons")
         CHECK(box.text == "Wirklich löschen?");
         CHECK(box.symbol == Symbol::Keins);
         CHECK(box.buttons == std::vector<UnicodeString>{"&Ja", "&Nein"});
+    }
+}
+
+TEST_CASE("closing the window ends WinMain with 0 in every state, the open question included")
+{
+    using Offen = Fixture::Offen;
+    const std::pair<Offen, const char *> states[] = {
+        {Offen::Nichts, "nothing open"}, {Offen::Frage, "question open"}, {Offen::Preisbox, "price box open"}};
+    const std::vector<std::string> ways = WatchBoxes()->closeWays();
+    REQUIRE(!ways.empty());
+    for (std::size_t way = 0; way < ways.size(); ++way) {
+        for (const auto &[offen, name] : states) {
+            // A box modal to the window leaves it disabled: the system takes
+            // neither its close box nor its keys, only a close request.
+            if (offen == Offen::Preisbox && way != 0)
+                continue;
+            CAPTURE(ways[way]);
+            CAPTURE(std::string(name));
+            gesamteinnahmen = 50;
+            std::unique_ptr<Fixture> boxes = WatchBoxes();
+            const Fixture::Ende ende = boxes->runAndClose(offen, way);
+            CHECK(ende.code == 0);
+            CHECK(ende.milliseconds >= 0);
+            CHECK(ende.milliseconds < 1000);
+            CHECK(ende.shownAfter == 0);
+            CHECK_FALSE(Form1->Visible());
+            const std::vector<Box> seen = boxes->takeBoxes();
+            if (offen == Offen::Nichts)
+                CHECK(seen.empty());
+            else
+                REQUIRE(seen.size() == 1);
+            if (offen == Offen::Frage) {
+                // Closed unanswered, which is not "Ja": nothing was reset.
+                CHECK(seen.front().title == texte::frageTitel);
+                CHECK(gesamteinnahmen == 50);
+            }
+            if (offen == Offen::Preisbox) {
+                CHECK(seen.front().text == texte::verkauft30);
+                CHECK(gesamteinnahmen == 80);
+            }
+            delete Form1;
+            Form1 = nullptr;
+        }
     }
 }
