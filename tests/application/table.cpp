@@ -133,13 +133,14 @@ TEST_CASE("closing the window ends WinMain with 0 in every state, the open quest
     const std::vector<std::string> ways = WatchBoxes()->closeWays();
     REQUIRE(!ways.empty());
     for (std::size_t way = 0; way < ways.size(); ++way) {
-        for (const auto &[offen, name] : states) {
+        for (const auto &state : states) {
+            const Offen offen = state.first;
             // A box modal to the window leaves it disabled: the system takes
             // neither its close box nor its keys, only a close request.
             if (offen == Offen::Preisbox && way != 0)
                 continue;
             CAPTURE(ways[way]);
-            CAPTURE(std::string(name));
+            CAPTURE(std::string(state.second));
             gesamteinnahmen = 50;
             std::unique_ptr<Fixture> boxes = WatchBoxes();
             const Fixture::Ende ende = boxes->runAndClose(offen, way);
