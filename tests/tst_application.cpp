@@ -5,35 +5,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 
-// A form whose one button throws what the test asks for.
-class TWerfenForm : public TForm
-{
-public:
-    explicit TWerfenForm(TComponent *Owner) : TForm(Owner) {}
-
-    TButton *cmdWerfen = nullptr;
-    QString art;
-    int aufrufe = 0;
-
-    void cmdWerfenClick(TObject *Sender)
-    {
-        QCOMPARE(Sender, cmdWerfen);
-        ++aufrufe;
-        if (art == "Exception")
-            throw Exception("Kaputt");
-        if (art == "EConvertError")
-            StrToInt("abc");
-        if (art == "std::exception")
-            throw std::runtime_error("kaputt");
-        if (art == "std::bad_alloc")
-            throw std::bad_alloc();
-        if (art == "int")
-            throw 42;
-    }
-};
+#include "application/werfen.h"
 
 #include <TWerfenForm.layout.h>
 
@@ -42,19 +15,12 @@ class TestApplication : public QObject
     Q_OBJECT
 
 private slots:
-    void errorBoxAddsFullStop_data();
-    void errorBoxAddsFullStop();
-    void exceptionInHandlerReachesErrorBox_data();
-    void exceptionInHandlerReachesErrorBox();
-    void throwInStartUpReachesErrorBox_data();
-    void throwInStartUpReachesErrorBox();
+    void errorBoxBlocksTheWindow();
+    void handlersErrorBoxBelongsToTheMainWindow();
     void hugeMessageShowsQuickly();
-    void questionBoxAnswers_data();
-    void questionBoxAnswers();
+    void questionClosedCountsAsNeinAndHasNoOwner();
     void questionBoxBlocksNoWindow();
     void formShowsHidesAndHandlesWaitingMessages();
-    void closingTheWindowEndsWinMain();
-    void closingTheWindowWhileQuestionIsOpen();
     void closingTheWindowBeforeTheLoopRuns();
     void terminateEndsTheOpenQuestionUnanswered();
     void programBoxHoldsUpTheOpenQuestion();
@@ -67,106 +33,29 @@ void TestApplication::cleanup()
                              [](QWidget *w) { return w->isVisible(); }));
 }
 
-void TestApplication::errorBoxAddsFullStop_data()
+// The boxes' words, icons, buttons and answers are the shared table's
+// (tests/application/table.cpp); here which window each belongs to on Qt.
+void TestApplication::errorBoxBlocksTheWindow()
 {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-
-    // The rule itself is the core's (its table); here the box that shows it.
-    QTest::newRow("plain text gets a full stop") << "Fehler" << "Fehler.";
-    QTest::newRow("exclamation mark kept") << "Fehler!" << "Fehler!";
-    QTest::newRow("empty stays empty") << "" << "";
-}
-
-void TestApplication::errorBoxAddsFullStop()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-
     BoxWatcher boxes;
-    const Exception exception(us(message));
+    const Exception exception("Fehler");
     Application->ShowException(&exception);
-
     QCOMPARE(boxes.seen.size(), 1);
-    const BoxWatcher::Box box = boxes.seen.first();
-    QCOMPARE(box.text, shown);
-    QCOMPARE(box.title, qs(Application->Title()));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QStringList{"OK"});
-    QVERIFY(box.blocksMainWindow);
+    QVERIFY(boxes.seen.first().blocksMainWindow);
 }
 
-void TestApplication::exceptionInHandlerReachesErrorBox_data()
+void TestApplication::handlersErrorBoxBelongsToTheMainWindow()
 {
-    QTest::addColumn<QString>("art");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("Exception") << "Exception" << "Kaputt.";
-    QTest::newRow("EConvertError") << "EConvertError" << "'abc' ist kein gültiger Integerwert.";
-    QTest::newRow("std::exception shows its text") << "std::exception" << "Interner Fehler: kaputt.";
-    QTest::newRow("std::bad_alloc says memory ran out") << "std::bad_alloc" << "Nicht genügend Arbeitsspeicher.";
-    QTest::newRow("int says an internal error happened") << "int" << "Ein unerwarteter interner Fehler ist aufgetreten.";
-}
-
-void TestApplication::exceptionInHandlerReachesErrorBox()
-{
-    QFETCH(QString, art);
-    QFETCH(QString, shown);
-
     TWerfenForm *form = nullptr;
     Application->CreateForm(&form);
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(NativeWidget(form)));
     BoxWatcher boxes;
-
-    form->art = art;
+    form->art = "Exception";
     Kasse::click(form->cmdWerfen);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().text, shown);
-    QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
     QCOMPARE(boxes.seen.first().transientParent, NativeWidget(Application->MainForm())->windowHandle());
-
-    // The program goes on: the window is still there and takes the next click.
-    QVERIFY(NativeWidget(form)->isVisible());
-    form->art.clear();
-    Kasse::click(form->cmdWerfen);
-    QCOMPARE(form->aufrufe, 2);
-    QCOMPARE(boxes.seen.size(), 1);
     delete form;
-}
-
-// WinMain's steps run inside the application's guard: what escapes them
-// reaches the error box in words, whatever was thrown.
-void TestApplication::throwInStartUpReachesErrorBox_data()
-{
-    QTest::addColumn<QString>("art");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("Exception") << "Exception" << "Kaputt.";
-    QTest::newRow("std::exception") << "std::exception" << "Interner Fehler: kaputt.";
-    QTest::newRow("std::bad_alloc") << "std::bad_alloc" << "Nicht genügend Arbeitsspeicher.";
-    QTest::newRow("int") << "int" << "Ein unerwarteter interner Fehler ist aufgetreten.";
-}
-
-void TestApplication::throwInStartUpReachesErrorBox()
-{
-    QFETCH(QString, art);
-    QFETCH(QString, shown);
-
-    BoxWatcher boxes;
-    Application->Guard([&art] {
-        if (art == "Exception")
-            throw Exception("Kaputt");
-        if (art == "std::exception")
-            throw std::runtime_error("kaputt");
-        if (art == "std::bad_alloc")
-            throw std::bad_alloc();
-        throw 42;
-    });
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().text, shown);
-    QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen.first().buttons, QStringList{"OK"});
 }
 
 void TestApplication::hugeMessageShowsQuickly()
@@ -181,38 +70,14 @@ void TestApplication::hugeMessageShowsQuickly()
     QCOMPARE(boxes.seen.value(0).details, texte::gehoert + name);
 }
 
-void TestApplication::questionBoxAnswers_data()
+void TestApplication::questionClosedCountsAsNeinAndHasNoOwner()
 {
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("result");
-
-    QTest::newRow("Ja") << int(QMessageBox::Yes) << IDYES;
-    QTest::newRow("Nein") << int(QMessageBox::No) << IDNO;
-    QTest::newRow("closed counts as Nein") << int(QMessageBox::NoButton) << IDNO;
-}
-
-void TestApplication::questionBoxAnswers()
-{
-    QFETCH(int, answer);
-    QFETCH(int, result);
-
     BoxWatcher boxes;
-    boxes.answer([answer](QMessageBox *box) {
-        if (answer == QMessageBox::NoButton)
-            box->close();
-        else
-            BoxWatcher::click(box, QMessageBox::StandardButton(answer));
-    });
-    QCOMPARE(MessageBoxA(nullptr, "Wirklich löschen?", "Frage", MB_YESNO), result);
-
+    boxes.answer([](QMessageBox *box) { box->close(); });
+    QCOMPARE(MessageBoxA(nullptr, "Wirklich löschen?", "Frage", MB_YESNO), IDNO);
     QCOMPARE(boxes.seen.size(), 1);
-    const BoxWatcher::Box box = boxes.seen.first();
-    QCOMPARE(box.title, "Frage");
-    QCOMPARE(box.text, "Wirklich löschen?");
-    QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.buttons, (QStringList{"&Ja", "&Nein"}));
-    QVERIFY(!box.blocksMainWindow);
-    QVERIFY(!box.transientParent);
+    QVERIFY(!boxes.seen.first().blocksMainWindow);
+    QVERIFY(!boxes.seen.first().transientParent);
 }
 
 void TestApplication::questionBoxBlocksNoWindow()
@@ -234,38 +99,7 @@ void TestApplication::questionBoxBlocksNoWindow()
     delete form;
 }
 
-void TestApplication::closingTheWindowEndsWinMain()
-{
-    QTimer::singleShot(0, [] { NativeWidget(Form1)->close(); });
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
-    QVERIFY(clock.elapsed() < 1000);
-    QVERIFY(!NativeWidget(Form1)->isVisible());
-    delete Form1;
-    Form1 = nullptr;
-}
-
-void TestApplication::closingTheWindowWhileQuestionIsOpen()
-{
-    gesamteinnahmen = 30;
-    BoxWatcher boxes;
-    boxes.answer([](QMessageBox *) { NativeWidget(Form1)->close(); });
-    QTimer::singleShot(0, [] { Kasse::click(Form1->cmdNeueVorstellung); });
-
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(WinMain(nullptr, nullptr, nullptr, 0), 0);
-    QVERIFY(clock.elapsed() < 1000);
-
-    // The question went unanswered, which is not "Ja": nothing was reset.
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().title, "Frage");
-    QCOMPARE(gesamteinnahmen, 30);
-    delete Form1;
-    Form1 = nullptr;
-}
-
+// Closing in every state is the shared table's (tests/application/table.cpp).
 // A close request handled while the window is still being shown, before any
 // message loop runs, must not leave an invisible program behind.
 void TestApplication::closingTheWindowBeforeTheLoopRuns()

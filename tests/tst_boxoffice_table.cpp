@@ -7,6 +7,7 @@
 #include "startzustand.h"
 
 #include <QAccessible>
+#include <QTableView>
 
 namespace {
 
@@ -117,6 +118,86 @@ public:
     int takings() override { return gesamteinnahmen; }
     bool windowVisible() override { return NativeWidget(form)->isVisible(); }
     bool windowTakesInput() override { return NativeWidget(form)->isEnabled() && !QApplication::activeModalWidget(); }
+
+    UnicodeString windowCaption() override { return us(NativeWidget(form)->windowTitle()); }
+    std::pair<int, int> clientSize() override
+    {
+        const QSize size = NativeWidget(form)->size();
+        return {size.width(), size.height()};
+    }
+
+    std::vector<std::string> nativeControls() override
+    {
+        std::vector<std::string> names;
+        for (const QWidget *widget : NativeWidget(form)->findChildren<QWidget *>())
+            if (!widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_"))
+                names.push_back(widget->objectName().toStdString());
+        return names;
+    }
+
+    Steuerelement control(std::string_view name) override
+    {
+        QWidget *widget = NativeWidget(form)->findChild<QWidget *>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        REQUIRE(widget);
+        Steuerelement seen;
+        if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            seen.klasse = "TGroupBox";
+            seen.caption = us(group->title());
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            seen.klasse = "TLabel";
+            seen.caption = us(label->text());
+            seen.textWidth = label->sizeHint().width();
+            seen.textHeight = label->sizeHint().height();
+        } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            seen.klasse = "TButton";
+            seen.caption = us(button->text());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            seen.klasse = "TEdit";
+            seen.caption = us(edit->text());
+        } else if (qobject_cast<QTableView *>(widget)) {
+            seen.klasse = "TStringGrid";
+        }
+        seen.eltern = widget->parentWidget()->objectName().toStdString();
+        const QRect place = widget->geometry();
+        seen.bounds = {place.x(), place.y(), place.width(), place.height()};
+        return seen;
+    }
+
+    void bringToFront() override
+    {
+        QApplication::setActiveWindow(NativeWidget(form));
+        CHECK(QTest::qWaitForWindowActive(NativeWidget(form)));
+    }
+
+    std::string focused() override
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : std::string();
+    }
+
+    void tab() override { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+    void key(std::string_view name, Taste taste, Umschalter umschalter, bool repeated) override
+    {
+        bringToFront();
+        QWidget *target = NativeWidget(form)->findChild<QWidget *>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        REQUIRE(target);
+        target->setFocus(Qt::TabFocusReason);
+        REQUIRE(QApplication::focusWidget() == target);
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, umschalter.shift);
+        modifiers.setFlag(Qt::ControlModifier, umschalter.ctrl);
+        modifiers.setFlag(Qt::AltModifier, umschalter.alt);
+        modifiers.setFlag(Qt::KeypadModifier, taste == Taste::ZifferblockEnter);
+        const int code = taste == Taste::Enter ? Qt::Key_Return : taste == Taste::ZifferblockEnter ? Qt::Key_Enter
+                                                                                                  : Qt::Key_Space;
+        const QString text = taste == Taste::Leertaste ? QStringLiteral(" ") : QStringLiteral("\r");
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text, repeated);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text, repeated);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+        QCoreApplication::processEvents();
+    }
 
 private:
     QAbstractButton *buttonNamed(std::string_view name)

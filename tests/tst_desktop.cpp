@@ -36,12 +36,8 @@ private slots:
     void soldSeatsStandOutInEveryScheme();
     void currentSeatIsFramedInEveryScheme_data();
     void currentSeatIsFramedInEveryScheme();
-    void enterPressesTheFocusedButton_data();
-    void enterPressesTheFocusedButton();
-    void enterPressesTheGroupsButton_data();
-    void enterPressesTheGroupsButton();
-    void enterWithModifiersPressesNothing_data();
-    void enterWithModifiersPressesNothing();
+    void gridFocusIsOneState_data();
+    void gridFocusIsOneState();
     void gridLeavesAltKeysToTheWindow();
     void wholeSaleByKeyboard();
     void iconAndVersion();
@@ -255,6 +251,9 @@ void TestDesktop::readerFollowsTheCursor()
     Kasse kasse;
     TStringGrid *grid = kasse.form->StringGrid1;
     QTableView *view = NativeWidget(grid);
+    // Without a window manager no window is active until it asks to be.
+    kasse.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
     view->setFocus();
     HeardEvents events;
     for (int key : keys)
@@ -658,94 +657,50 @@ void TestDesktop::currentSeatIsFramedInEveryScheme()
     side("right", cell.topRight(), {0, 1}, {-1, 0}, cell.height());
 }
 
-void TestDesktop::enterPressesTheGroupsButton_data()
+void TestDesktop::gridFocusIsOneState_data()
 {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("meldung");
-
-    QTest::newRow("row to sell") << "Edit1" << texte::verkauft20;
-    QTest::newRow("seat to sell") << "Edit2" << texte::verkauft20;
-    QTest::newRow("buyer") << "txtName" << texte::verkauft20;
-    QTest::newRow("row to cancel") << "Edit6" << texte::nochNichtVerkauft;
-    QTest::newRow("seat to cancel") << "Edit7" << texte::nochNichtVerkauft;
-    QTest::newRow("row to look up") << "Edit3" << texte::nochNichtVerkauft;
-    QTest::newRow("seat to look up") << "Edit4" << texte::nochNichtVerkauft;
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("on the grid") << "grid" << true;
+    QTest::newRow("on a field") << "field" << false;
+    // The grid stays its window's focus widget, which keys sent to it still reach.
+    QTest::newRow("another window active") << "elsewhere" << false;
 }
 
-namespace {
-
-// Row 8, seat 2 in the fields of all three groups.
-void fillEveryGroup(Kasse &kasse)
+// The grid, its focus frame and a screen reader agree whether the grid has the focus.
+void TestDesktop::gridFocusIsOneState()
 {
-    for (TEdit *edit : {kasse.form->Edit1, kasse.form->Edit3, kasse.form->Edit6})
-        Kasse::enter(edit, "8");
-    for (TEdit *edit : {kasse.form->Edit2, kasse.form->Edit4, kasse.form->Edit7})
-        Kasse::enter(edit, "2");
-}
-
-} // namespace
-
-void TestDesktop::enterPressesTheGroupsButton()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, meldung);
+    QFETCH(QString, where);
+    QFETCH(bool, focused);
     Kasse kasse;
-    fillEveryGroup(kasse);
-
-    QTest::keyClick(kasse.window()->findChild<QLineEdit *>(field), Qt::Key_Return);
-    QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
-}
-
-void TestDesktop::enterWithModifiersPressesNothing_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("held");
-
-    const QList<std::pair<const char *, Qt::KeyboardModifiers>> modifiers = {
-        {"Shift", Qt::ShiftModifier},
-        {"Ctrl", Qt::ControlModifier},
-        {"Alt", Qt::AltModifier},
-        {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier},
-    };
-    for (const char *control : {"Edit1", "txtName", "cmdPlatzVerkaufen"}) {
-        for (const auto &[name, held] : modifiers) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2+Enter").arg(control, name)))
-                << control << int(Qt::Key_Return) << int(held) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2+keypad Enter").arg(control, name)))
-                << control << int(Qt::Key_Enter) << int(held | Qt::KeypadModifier) << false;
-        }
-        QTest::newRow(qPrintable(QStringLiteral("%1, Enter held down").arg(control)))
-            << control << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
-    }
-}
-
-// Only a plain Enter presses, in a field and on a focused button alike: with
-// a modifier, or repeated while held, it sells nothing and opens no box.
-void TestDesktop::enterWithModifiersPressesNothing()
-{
-    QFETCH(QString, control);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(bool, held);
-    Kasse kasse;
-    fillEveryGroup(kasse);
-    Kasse::enter(kasse.form->txtName, "Anna");
-    QApplication::setActiveWindow(kasse.window());
+    TStringGrid *grid = kasse.form->StringGrid1;
+    QTableView *view = NativeWidget(grid);
+    kasse.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
-    auto *target = kasse.window()->findChild<QWidget *>(control);
-    target->setFocus(Qt::TabFocusReason);
-    QCOMPARE(QApplication::focusWidget(), target);
-
-    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), held);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), QString(), held);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
+    view->setFocus(Qt::TabFocusReason);
+    QWidget other;
+    if (where == "field")
+        NativeWidget(kasse.form->Edit1)->setFocus(Qt::TabFocusReason);
+    if (where == "elsewhere") {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(kasse.window()->focusWidget(), view);
+    }
     QCoreApplication::processEvents();
-    QCOMPARE(kasse.boxes.takeTexts(), QStringList());
-    QCOMPARE(qs(kasse.form->StringGrid1->Cells(2, 8)), QString());
-    QCOMPARE(QApplication::focusWidget(), target);
+
+    QCOMPARE(grid->Focused(), focused);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface *cursor =
+        table->tableInterface()->cellAt(grid->Row() - TStringGrid::FixedRows, grid->Col() - TStringGrid::FixedCols);
+    QVERIFY(cursor);
+    QCOMPARE(bool(cursor->state().focused), focused);
+    QCOMPARE(table->focusChild() == cursor, focused);
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(view->currentIndex()).adjusted(0, 0, -1, -1);
+    const QColor ground = image.pixelColor(cell.left() + 4, cell.center().y());
+    QCOMPARE(image.pixelColor(cell.left(), cell.center().y()) != ground, focused);
 }
 
 // Alt with a cursor key is the window's, as on Windows; without it the key moves the cursor.
@@ -762,49 +717,6 @@ void TestDesktop::gridLeavesAltKeysToTheWindow()
     QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(std::pair(grid->Col(), grid->Row()), std::pair(2, 2));
     QCOMPARE(*grid->Selection(), (TGridRect{1, 2, 2, 2}));
-}
-
-void TestDesktop::enterPressesTheFocusedButton_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("meldung");
-
-    const QList<std::pair<const char *, const char *>> buttons = {
-        {"cmdPlatzVerkaufen", texte::verkauft20},
-        {"cmdPlatzStornieren", texte::nochNichtVerkauft},
-        {"cmdBesitzerAnzeigen", texte::nochNichtVerkauft},
-        {"cmdNeueVorstellung", texte::frage},
-        {"cmdGesamteinnahmenAnzeigen", ""},
-    };
-    for (const auto &[button, meldung] : buttons) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(button))) << button << int(Qt::Key_Return) << meldung;
-        QTest::newRow(qPrintable(QStringLiteral("%1, keypad Enter").arg(button))) << button << int(Qt::Key_Enter) << meldung;
-        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(button))) << button << int(Qt::Key_Space) << meldung;
-    }
-}
-
-void TestDesktop::enterPressesTheFocusedButton()
-{
-    QFETCH(QString, button);
-    QFETCH(int, key);
-    QFETCH(QString, meldung);
-    Kasse kasse;
-    fillEveryGroup(kasse);
-    QApplication::setActiveWindow(kasse.window());
-    QVERIFY(QTest::qWaitForWindowActive(kasse.window()));
-    auto *target = kasse.window()->findChild<QPushButton *>(button);
-    target->setFocus(Qt::TabFocusReason);
-    QCOMPARE(QApplication::focusWidget(), target);
-    if (button == "cmdNeueVorstellung")
-        kasse.boxes.press(QMessageBox::No);
-
-    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-    if (meldung.isEmpty())
-        QCOMPARE(qs(kasse.form->lblGesamteinnahmen->Caption()), QString(texte::einnahmenVor) + "0" + texte::einnahmenNach);
-    else
-        QCOMPARE(kasse.boxes.takeTexts(), QStringList{meldung});
 }
 
 void TestDesktop::wholeSaleByKeyboard()

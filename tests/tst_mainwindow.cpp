@@ -10,8 +10,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void window();
-    void controls_data();
-    void controls();
+    void buttonCaptionsFit();
     void resizeKeepsEveryControl();
     void everythingStartsEmpty();
     void grid();
@@ -19,7 +18,6 @@ private slots:
     void gridCursor();
     void gridMouseRange();
     void typingIntoTheGridChangesNothing();
-    void tabOrderAndFocus();
     void everyButtonReachesItsHandler();
 };
 
@@ -28,9 +26,7 @@ void TestMainWindow::window()
     Kasse kasse;
     TForm1 *form = kasse.form;
     QCOMPARE(NativeWidget(form)->objectName(), "Form1");
-    QCOMPARE(NativeWidget(form)->windowTitle(), texte::titel);
     QCOMPARE(qs(form->Caption()), texte::titel);
-    QCOMPARE(NativeWidget(form)->size(), QSize(413, 485));
     QCOMPARE(NativeWidget(form)->font().family(), "Tahoma");
     // The files the program adds for itself, not a stand-in (the tests' fontconfig
     // refuses any Tahoma of the system's); without those files, the face of nearly its widths.
@@ -42,109 +38,14 @@ void TestMainWindow::window()
     QCOMPARE(Application->MainForm(), form);
 }
 
-void TestMainWindow::controls_data()
+// Its layout, as every platform's, is the window table's (tests/boxoffice/window.cpp).
+void TestMainWindow::buttonCaptionsFit()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-
-    const auto row = [](const char *name, const char *cls, const char *parent, QRect geometry, const char *caption) {
-        QTest::newRow(name) << QString(name) << QString(cls) << QString(parent) << geometry << QString(caption);
-    };
-    row("lblGesamteinnahmen", "TLabel", "Form1", {260, 458, 3, 13}, "");
-    row("grpPlaetze", "TGroupBox", "Form1", {8, 27, 241, 425}, "Sitzplätze");
-    row("StringGrid1", "TStringGrid", "grpPlaetze", {3, 16, 235, 406}, "");
-    row("grpKartenverkauf", "TGroupBox", "Form1", {260, 39, 145, 153}, "Kartenverkauf");
-    row("Label1", "TLabel", "grpKartenverkauf", {16, 17, 31, 13}, "Reihe:");
-    row("Label2", "TLabel", "grpKartenverkauf", {16, 42, 27, 13}, "Platz:");
-    row("Label5", "TLabel", "grpKartenverkauf", {16, 72, 31, 13}, "Name:");
-    row("cmdPlatzVerkaufen", "TButton", "grpKartenverkauf", {16, 115, 113, 25}, "Platz verkaufen");
-    row("Edit1", "TEdit", "grpKartenverkauf", {61, 15, 44, 21}, "");
-    row("Edit2", "TEdit", "grpKartenverkauf", {61, 40, 44, 21}, "");
-    row("txtName", "TEdit", "grpKartenverkauf", {16, 88, 121, 21}, "");
-    row("cmdNeueVorstellung", "TButton", "Form1", {260, 8, 145, 25}, "neue Vorstellung");
-    row("cmdGesamteinnahmenAnzeigen", "TButton", "Form1", {260, 427, 145, 25}, "Gesamteinnahmen anzeigen");
-    row("grpStornieren", "TGroupBox", "Form1", {260, 309, 145, 105}, "Besitzername anzeigen");
-    row("Label3", "TLabel", "grpStornieren", {16, 17, 31, 13}, "Reihe:");
-    row("Label4", "TLabel", "grpStornieren", {16, 42, 27, 13}, "Platz:");
-    row("cmdBesitzerAnzeigen", "TButton", "grpStornieren", {16, 67, 113, 25}, "Besitzer anzeigen");
-    row("Edit3", "TEdit", "grpStornieren", {61, 15, 44, 21}, "");
-    row("Edit4", "TEdit", "grpStornieren", {61, 40, 44, 21}, "");
-    row("GroupBox1", "TGroupBox", "Form1", {260, 198, 145, 105}, "Stornieren");
-    row("Label6", "TLabel", "GroupBox1", {16, 17, 31, 13}, "Reihe:");
-    row("Label7", "TLabel", "GroupBox1", {16, 42, 27, 13}, "Platz:");
-    row("cmdPlatzStornieren", "TButton", "GroupBox1", {16, 67, 113, 25}, "Platz stornieren");
-    row("Edit6", "TEdit", "GroupBox1", {61, 15, 44, 21}, "");
-    row("Edit7", "TEdit", "GroupBox1", {61, 40, 44, 21}, "");
-}
-
-namespace {
-
-// The layer's class of a control of the form.
-QString classOf(TComponent *control)
-{
-    if (dynamic_cast<TGroupBox *>(control))
-        return "TGroupBox";
-    if (dynamic_cast<TLabel *>(control))
-        return "TLabel";
-    if (dynamic_cast<TEdit *>(control))
-        return "TEdit";
-    if (dynamic_cast<TButton *>(control))
-        return "TButton";
-    if (dynamic_cast<TStringGrid *>(control))
-        return "TStringGrid";
-    return QString();
-}
-
-QString captionOf(QWidget *control)
-{
-    if (auto *group = qobject_cast<QGroupBox *>(control))
-        return group->title();
-    if (auto *label = qobject_cast<QLabel *>(control))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        return button->text();
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return edit->text();
-    return QString();
-}
-
-} // namespace
-
-void TestMainWindow::controls()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, parentName);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-
     Kasse kasse;
-    auto *control = kasse.window()->findChild<QWidget *>(name);
-    QVERIFY2(control, qPrintable(name));
-    QCOMPARE(classOf(kasse.form->FindComponent(qPrintable(name))), className);
-    QCOMPARE(control->parentWidget()->objectName(), parentName);
-    QCOMPARE(captionOf(control), caption);
-
-    if (auto *label = qobject_cast<QLabel *>(control)) {
-        // Labels size themselves to their caption, from their stored place;
-        // an empty one keeps its stored size, as on every platform.
-        QCOMPARE(control->pos(), geometry.topLeft());
-        if (caption.isEmpty()) {
-            QCOMPARE(control->size(), geometry.size());
-        } else {
-            QCOMPARE(control->size(), label->sizeHint());
-            QVERIFY2(qAbs(control->width() - geometry.width()) <= 4, "the font is far from Tahoma's width");
-        }
-    } else {
-        QCOMPARE(control->geometry(), geometry);
-    }
-
-    // Every caption fits its control.
-    if (qobject_cast<QAbstractButton *>(control))
-        QVERIFY2(control->sizeHint().width() <= control->width(), "caption clipped");
+    const QList<QPushButton *> buttons = kasse.window()->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 5);
+    for (const QPushButton *button : buttons)
+        QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName() + " clipped"));
 }
 
 void TestMainWindow::resizeKeepsEveryControl()
@@ -337,28 +238,6 @@ void TestMainWindow::typingIntoTheGridChangesNothing()
 
     QCOMPARE(kasse.stand(), before);
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-}
-
-void TestMainWindow::tabOrderAndFocus()
-{
-    Kasse kasse;
-    TForm1 *form = kasse.form;
-    QApplication::setActiveWindow(NativeWidget(form));
-    QVERIFY(QTest::qWaitForWindowActive(NativeWidget(form)));
-    QCOMPARE(QApplication::focusWidget(), NativeWidget(form->StringGrid1));
-
-    QList<QWidget *> order;
-    for (TComponent *control : std::initializer_list<TComponent *>{
-             form->StringGrid1, form->cmdPlatzVerkaufen, form->Edit1, form->Edit2, form->txtName,
-             form->cmdNeueVorstellung, form->cmdGesamteinnahmenAnzeigen, form->cmdBesitzerAnzeigen, form->Edit3,
-             form->Edit4, form->cmdPlatzStornieren, form->Edit6, form->Edit7})
-        order << NativeWidget(control);
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), order[i]);
-    }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), order.first());
 }
 
 void TestMainWindow::everyButtonReachesItsHandler()

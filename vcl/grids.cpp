@@ -267,7 +267,7 @@ void TStringGrid::moveCursor(int column, int row, bool extend)
     };
     if (!extend)
         announceRange();
-    if (moved && grid->Focused())
+    if (moved && focused)
         grid->Announce(TGridEvent::Focus, cursor.Col(), cursor.Row());
     if (extend)
         announceRange();
@@ -355,8 +355,9 @@ void TStringGrid::NativeGridSelect(int column, int row)
 
 // The focus frame comes and goes with the focus; a reader that heard of the
 // grid goes on to the cursor's cell.
-void TStringGrid::NativeGridFocus(bool focused)
+void TStringGrid::NativeGridFocus(bool nowFocused)
 {
+    focused = nowFocused;
     repaintCursor();
     if (!focused)
         selecting = false;

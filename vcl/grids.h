@@ -160,6 +160,8 @@ public:
     virtual void NativeGridRelease() = 0;
     // A screen reader moved the cursor to that cell.
     virtual void NativeGridSelect(int column, int row) = 0;
+    // The keyboard focus came to the native part or left it, as the platform
+    // says (also when its window turns active or inactive).
     virtual void NativeGridFocus(bool focused) = 0;
     // The scheme's colours, whenever they may have changed: the grid keeps
     // what it worked out from them until they do.
@@ -183,8 +185,6 @@ public:
     // The cursor or its range moved; extend: the range grew from its anchor.
     virtual void ShowCursor(bool extend) = 0;
     virtual void Announce(TGridEvent event, int column, int row) = 0;
-    // Whether it holds the keyboard focus of its window.
-    virtual bool Focused() const = 0;
     // A cell's inside in the native window's pixels.
     virtual TRect CellRect(int column, int row) const = 0;
 
@@ -247,7 +247,9 @@ public:
     int Col() const { return cursor.Col(); }
     int Row() const { return cursor.Row(); }
     std::optional<TGridRect> Selection() const { return cursor.Selection(); }
-    bool Focused() const { return grid && grid->Focused(); }
+    // Whether it has the keyboard focus, as its native part last reported:
+    // what its paint, a screen reader and its own events all go by.
+    bool Focused() const { return focused; }
     // A cell's inside in its native window's pixels; empty before it is made.
     TRect CellRect(int ACol, int ARow) const;
     // The cell at a point of the native window (a cell's line is its own), if any.
@@ -292,6 +294,7 @@ private:
     int colWidth = 64;
     int rowHeight = 24;
     bool selecting = false;
+    bool focused = false;
     TGridColours colours;
     TCellLook normalLook, fixedLook, selectedLook;
     // Worked out once per hue and scheme, not each time a cell is painted.

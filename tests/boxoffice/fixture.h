@@ -3,17 +3,43 @@
 // buttons and reads and answers the real boxes. Nothing here names a platform.
 #pragma once
 
+#include "vcl/formlayout.h"
 #include "vcl/sysutils.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace boxoffice {
 
 enum class Symbol { Keins, Fehler, Anderes };
+enum class Taste { Enter, ZifferblockEnter, Leertaste };
+
+// The modifiers held with a key.
+struct Umschalter
+{
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// A control of the window as its native window shows it.
+struct Steuerelement
+{
+    // The layer's class the native window is one of (a group box, a label, ...).
+    std::string klasse;
+    // The name of the control or form whose native window holds it.
+    std::string eltern;
+    // Within its parent, in the native window's pixels (the stored layout's at 96 per inch).
+    TRect bounds;
+    UnicodeString caption;
+    // For a label, what its caption takes in its font, as the platform measures it.
+    int textWidth = 0;
+    int textHeight = 0;
+};
 enum class Knopf { Ok, Ja, Nein };
 
 struct Box
@@ -72,6 +98,25 @@ public:
     virtual std::string owner(int reihe, int platz) = 0;
     virtual int takings() = 0;
     virtual bool windowVisible() = 0;
+
+    // The window's caption and the size of its client area.
+    virtual UnicodeString windowCaption() = 0;
+    virtual std::pair<int, int> clientSize() = 0;
+    // The names of every control that has a native window of its own.
+    virtual std::vector<std::string> nativeControls() = 0;
+    // Fails the case when the control has no native window.
+    virtual Steuerelement control(std::string_view name) = 0;
+    // The window in front, as it is when it has just started, no control
+    // focused by the test.
+    virtual void bringToFront() = 0;
+    // The name of the control that has the keyboard focus ("" for none).
+    virtual std::string focused() = 0;
+    // Tab as the keyboard sends it to the focused control.
+    virtual void tab() = 0;
+    // The control gets the focus, then the key as the keyboard sends it with
+    // those modifiers held, or repeated while it is held down; returns once
+    // it is handled and the boxes it opened are answered.
+    virtual void key(std::string_view control, Taste taste, Umschalter umschalter = {}, bool repeated = false) = 0;
     // No modal box holds the main window now.
     virtual bool windowTakesInput() = 0;
 };

@@ -63,8 +63,7 @@ inline TTestNative &NativeOf(const TControl &control)
     return *static_cast<TTestNative *>(control.Native());
 }
 
-// A grid's native part that records what its grid asked of it, and plays
-// the part of the platform's focus.
+// A grid's native part that records what its grid asked of it.
 struct TTestGrid : TNativeGrid
 {
     explicit TTestGrid(TNativeGridEvents &events) : Events(events) {}
@@ -77,7 +76,6 @@ struct TTestGrid : TNativeGrid
     void Repaint(const TGridRect &cells) override { Repainted.push_back(cells); }
     void ShowCursor(bool extend) override { Shown.push_back(extend); }
     void Announce(TGridEvent event, int column, int row) override { Heard.push_back({event, column, row}); }
-    bool Focused() const override { return HasFocus; }
     TRect CellRect(int column, int row) const override { return {column * 10, row * 10, 9, 9}; }
 
     struct Event

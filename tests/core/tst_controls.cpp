@@ -598,13 +598,16 @@ TEST_CASE("A grid's move repaints what it changes, and a reader hears the range 
          {{Input::Key, 0, 0, K::Left}}, {{E::SelectionAdd, 1, 2}, {E::SelectionRemove, 2, 1}, {E::Focus, 1, 2}}},
         {"a drag that shrinks the range", true, {{Input::Press, 2, 2}, {Input::Drag, 6, 5}}, {{Input::Drag, 4, 5}},
          {{E::Focus, 4, 5}, {E::SelectionRemove, 5, 2}}},
+        {"a move after the focus left", true, {{Input::Blur}}, {{Input::Key, 0, 0, K::Right}},
+         {{E::SelectionAdd, 2, 1}}},
         {"a key at the edge moves nothing", true, {{Input::Key, 0, 0, K::Up}}, {{Input::Key, 0, 0, K::Up}}, {}},
         {"a click on a fixed cell", true, {{Input::Press, 4, 4}}, {{Input::Press, 0, 4}}, {}},
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.name));
         const Grid g;
-        g.native().HasFocus = row.focused;
+        if (row.focused)
+            g.input().NativeGridFocus(true);
         for (const Input &in : row.before)
             send(g, in);
         const TGridCursor before = g.grid->Cursor();
@@ -700,21 +703,20 @@ TEST_CASE("A grid that gets the focus shows its cursor and a reader goes on to t
     const Grid g;
     g.input().NativeGridSelect(3, 2);
     g.forget();
-    g.native().HasFocus = true;
     g.input().NativeGridFocus(true);
+    CHECK(g.grid->Focused());
     CHECK(g.native().Repainted == std::vector<TGridRect>{{3, 2, 3, 2}});
     CHECK(g.native().Heard == std::vector<TTestGrid::Event>{{TGridEvent::Focus, 3, 2}});
 
     g.forget();
-    g.native().HasFocus = false;
     g.input().NativeGridFocus(false);
+    CHECK_FALSE(g.grid->Focused());
     CHECK(g.native().Repainted == std::vector<TGridRect>{{3, 2, 3, 2}});
     CHECK(g.native().Heard.empty());
 
     SUBCASE("a grid without normal cells has no cell to hear")
     {
         const Grid fixedOnly(1, 19);
-        fixedOnly.native().HasFocus = true;
         fixedOnly.input().NativeGridFocus(true);
         fixedOnly.input().NativeGridKey({TKey::Down});
         CHECK(fixedOnly.native().Heard.empty());

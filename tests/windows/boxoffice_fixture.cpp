@@ -1,7 +1,10 @@
 // The box office's behaviour table on Windows: the real Win32 window, its
 // EDIT controls and buttons, and Windows' own message boxes.
 #include "boxoffice/fixture.h"
-#include "kasse.h"
+#include "helpers.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -88,7 +91,106 @@ public:
     bool windowVisible() override { return kasse.form->Visible(); }
     bool windowTakesInput() override { return IsWindowEnabled(NativeHandle(kasse.form)); }
 
+    UnicodeString windowCaption() override { return WindowTextOf(NativeHandle(kasse.form)); }
+    std::pair<int, int> clientSize() override
+    {
+        RECT client;
+        GetClientRect(NativeHandle(kasse.form), &client);
+        return {client.right, client.bottom};
+    }
+
+    std::vector<std::string> nativeControls() override
+    {
+        std::vector<std::string> names;
+        for (const TComponent *component : kasse.form->Components())
+            if (NativeHandle(component))
+                names.push_back(component->Name());
+        return names;
+    }
+
+    Steuerelement control(std::string_view name) override
+    {
+        TComponent *component = kasse.form->FindComponent(std::string(name).c_str());
+        REQUIRE(component);
+        const HWND window = NativeHandle(component);
+        REQUIRE(window);
+        Steuerelement seen;
+        const std::wstring windowClass = ClassNameOf(window);
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        if (windowClass == L"Static")
+            seen.klasse = "TLabel";
+        else if (windowClass == L"Button")
+            seen.klasse = (style & BS_TYPEMASK) == BS_GROUPBOX ? "TGroupBox" : "TButton";
+        else if (windowClass == L"Edit")
+            seen.klasse = "TEdit";
+        else if (windowClass == L"TStringGrid")
+            seen.klasse = "TStringGrid";
+        seen.eltern = nameOf(GetParent(window));
+        seen.bounds = BoundsOf(window);
+        // The grid's window text names the cursor's cell for readers.
+        if (seen.klasse != "TStringGrid")
+            seen.caption = WindowTextOf(window);
+        if (seen.klasse == "TLabel") {
+            const SIZE extent = textExtent(window, fontOf(window), seen.caption);
+            seen.textWidth = extent.cx;
+            seen.textHeight = extent.cy;
+        }
+        return seen;
+    }
+
+    void bringToFront() override
+    {
+        SetForegroundWindow(NativeHandle(kasse.form));
+        Application->ProcessMessages();
+    }
+
+    std::string focused() override { return nameOf(GetFocus()); }
+
+    void tab() override { Kasse::key(GetFocus(), VK_TAB); }
+
+    // As the system sends it: the thread's key state holds the modifiers, with
+    // Alt it is a system key, the keypad's Enter is an extended key, and held
+    // down it comes again with the key already down.
+    void key(std::string_view name, Taste taste, Umschalter umschalter, bool repeated) override
+    {
+        TComponent *component = kasse.form->FindComponent(std::string(name).c_str());
+        REQUIRE(component);
+        const HWND target = NativeHandle(component);
+        REQUIRE(target);
+        SetForegroundWindow(NativeHandle(kasse.form));
+        SetFocus(target);
+        REQUIRE(GetFocus() == target);
+        BYTE saved[256], state[256];
+        REQUIRE(GetKeyboardState(saved));
+        std::copy(std::begin(saved), std::end(saved), std::begin(state));
+        if (umschalter.shift)
+            state[VK_SHIFT] |= 0x80;
+        if (umschalter.ctrl)
+            state[VK_CONTROL] |= 0x80;
+        if (umschalter.alt)
+            state[VK_MENU] |= 0x80;
+        SetKeyboardState(state);
+        const WPARAM code = taste == Taste::Leertaste ? VK_SPACE : VK_RETURN;
+        const LPARAM flags = 1 | (taste == Taste::ZifferblockEnter ? LPARAM(1) << 24 : 0)
+            | (umschalter.alt ? LPARAM(1) << 29 : 0) | (repeated ? LPARAM(1) << 30 : 0);
+        PostMessageW(target, umschalter.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, code, flags);
+        Kasse::post(target, umschalter.alt ? WM_SYSKEYUP : WM_KEYUP, code, flags | LPARAM(0xC0000000));
+        SetKeyboardState(saved);
+        Application->ProcessMessages();
+    }
+
 private:
+    // The form's or a control's name for its native window; "" for any other.
+    std::string nameOf(HWND window) const
+    {
+        if (window && window == NativeHandle(kasse.form))
+            return kasse.form->Name();
+        for (const TComponent *component : kasse.form->Components())
+            if (window && NativeHandle(component) == window)
+                return component->Name();
+        return std::string();
+    }
+
     TButton *buttonNamed(std::string_view name)
     {
         auto *button = dynamic_cast<TButton *>(kasse.form->FindComponent(std::string(name).c_str()));

@@ -1,59 +1,20 @@
 // The window as its stored layout and the system's DPI make it, and as it
 // stays when resized.
+#include "boxoffice/layout.h"
 #include "helpers.h"
 #include "vcl/win32/forms.h"
 
 #include <algorithm>
 
-namespace {
+using boxoffice::LayoutRow;
+using boxoffice::storedLayout;
 
-// The stored layout, at 96 pixels per inch.
-struct LayoutRow
-{
-    const char *name;
-    const wchar_t *windowClass;
-    const char *parent;
-    TRect bounds;
-    const char *caption;
-};
-const LayoutRow storedLayout[] = {
-    {"lblGesamteinnahmen", L"Static", "Form1", {260, 458, 3, 13}, ""},
-    {"grpPlaetze", L"Button", "Form1", {8, 27, 241, 425}, "Sitzplätze"},
-    {"StringGrid1", L"TStringGrid", "grpPlaetze", {3, 16, 235, 406}, nullptr},
-    {"grpKartenverkauf", L"Button", "Form1", {260, 39, 145, 153}, "Kartenverkauf"},
-    {"Label1", L"Static", "grpKartenverkauf", {16, 17, 31, 13}, "Reihe:"},
-    {"Label2", L"Static", "grpKartenverkauf", {16, 42, 27, 13}, "Platz:"},
-    {"Label5", L"Static", "grpKartenverkauf", {16, 72, 31, 13}, "Name:"},
-    {"cmdPlatzVerkaufen", L"Button", "grpKartenverkauf", {16, 115, 113, 25}, "Platz verkaufen"},
-    {"Edit1", L"Edit", "grpKartenverkauf", {61, 15, 44, 21}, ""},
-    {"Edit2", L"Edit", "grpKartenverkauf", {61, 40, 44, 21}, ""},
-    {"txtName", L"Edit", "grpKartenverkauf", {16, 88, 121, 21}, ""},
-    {"cmdNeueVorstellung", L"Button", "Form1", {260, 8, 145, 25}, "neue Vorstellung"},
-    {"cmdGesamteinnahmenAnzeigen", L"Button", "Form1", {260, 427, 145, 25}, "Gesamteinnahmen anzeigen"},
-    {"grpStornieren", L"Button", "Form1", {260, 309, 145, 105}, "Besitzername anzeigen"},
-    {"Label3", L"Static", "grpStornieren", {16, 17, 31, 13}, "Reihe:"},
-    {"Label4", L"Static", "grpStornieren", {16, 42, 27, 13}, "Platz:"},
-    {"cmdBesitzerAnzeigen", L"Button", "grpStornieren", {16, 67, 113, 25}, "Besitzer anzeigen"},
-    {"Edit3", L"Edit", "grpStornieren", {61, 15, 44, 21}, ""},
-    {"Edit4", L"Edit", "grpStornieren", {61, 40, 44, 21}, ""},
-    {"GroupBox1", L"Button", "Form1", {260, 198, 145, 105}, "Stornieren"},
-    {"Label6", L"Static", "GroupBox1", {16, 17, 31, 13}, "Reihe:"},
-    {"Label7", L"Static", "GroupBox1", {16, 42, 27, 13}, "Platz:"},
-    {"cmdPlatzStornieren", L"Button", "GroupBox1", {16, 67, 113, 25}, "Platz stornieren"},
-    {"Edit6", L"Edit", "GroupBox1", {61, 15, 44, 21}, ""},
-    {"Edit7", L"Edit", "GroupBox1", {61, 40, 44, 21}, ""},
-};
-
-} // namespace
-
-TEST_CASE("the window is the stored layout")
+// Its classes, parents, places and captions are the window table's
+// (tests/boxoffice/window.cpp); here what only Windows has.
+TEST_CASE("the window's frame, icon and font; no caption is cut off")
 {
     Kasse kasse;
     TForm1 *form = kasse.form;
-    RECT client;
-    GetClientRect(NativeHandle(form), &client);
-    CHECK(client.right == 413);
-    CHECK(client.bottom == 485);
     CHECK(form->Caption() == texte::titel);
     CHECK(ClassNameOf(NativeHandle(form)) == L"TForm1");
     const LONG style = GetWindowLongW(NativeHandle(form), GWL_STYLE);
@@ -72,22 +33,12 @@ TEST_CASE("the window is the stored layout")
     CHECK(smallIcon);
     CHECK(Application->MainForm() == form);
 
-    int controls = 0;
-    for (const TComponent *component : form->Components())
-        controls += NativeHandle(component) != nullptr;
-    CHECK(controls == 25);
-
     for (const LayoutRow &row : storedLayout) {
         CAPTURE(std::string(row.name));
         TComponent *control = form->FindComponent(row.name);
         REQUIRE(control);
         HWND window = NativeHandle(control);
         REQUIRE(window);
-        CHECK(ClassNameOf(window) == row.windowClass);
-        const HWND parent = GetParent(window);
-        CHECK(parent == NativeHandle(std::string(row.parent) == "Form1" ? form : form->FindComponent(row.parent)));
-        if (row.caption)
-            CHECK(WindowTextOf(window) == row.caption);
 
         // The stored font, Tahoma 8, and the rig really has that face.
         LOGFONTW font{};
@@ -102,24 +53,9 @@ TEST_CASE("the window is the stored layout")
         ReleaseDC(window, dc);
         CHECK(fromWide(face) == "Tahoma");
 
+        // No caption is cut off in the font in use.
         const TRect bounds = BoundsOf(window);
         const SIZE extent = textExtent(window, fontOf(window), WindowTextOf(window));
-        if (dynamic_cast<TLabel *>(control)) {
-            // Labels size themselves to their caption, from their stored place.
-            CHECK(bounds.Left == row.bounds.Left);
-            CHECK(bounds.Top == row.bounds.Top);
-            if (*row.caption) {
-                CHECK(bounds.Width == extent.cx);
-                CHECK(bounds.Height == extent.cy);
-                CHECK_MESSAGE(std::abs(bounds.Width - row.bounds.Width) <= 4, "the font is far from Tahoma's widths");
-            } else {
-                // An empty one keeps its stored size, as on every platform.
-                CHECK(bounds == row.bounds);
-            }
-        } else {
-            CHECK(bounds == row.bounds);
-        }
-        // No caption is cut off in the font in use.
         if (dynamic_cast<TButton *>(control))
             CHECK(extent.cx <= bounds.Width - 2 * (GetSystemMetrics(SM_CXEDGE) + ButtonCaptionMargin));
         if (dynamic_cast<TGroupBox *>(control))

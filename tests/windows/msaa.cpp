@@ -290,6 +290,53 @@ TEST_CASE("screen reader: the focus follows the cursor's cell, a sale announces 
     listenedTo = nullptr;
 }
 
+// Paint, reader and grid go by one state, which the grid's focus events set.
+TEST_CASE("the grid, its focus frame and a reader agree whether the grid has the focus")
+{
+    struct Row
+    {
+        const char *name;
+        bool focused;
+    };
+    const Row rows[] = {{"on the grid", true}, {"on a field", false}, {"another window active", false}};
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        Kasse kasse;
+        TStringGrid *grid = kasse.form->StringGrid1;
+        const HWND window = NativeHandle(grid);
+        SetForegroundWindow(NativeHandle(kasse.form));
+        SetFocus(window);
+        Application->ProcessMessages();
+        HWND other = nullptr;
+        if (std::string(row.name) == "on a field")
+            SetFocus(NativeHandle(kasse.form->Edit1));
+        if (std::string(row.name) == "another window active") {
+            other = CreateWindowExW(0, L"STATIC", L"anderes Fenster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                    100, nullptr, nullptr, nullptr, nullptr);
+            REQUIRE(other);
+            SetForegroundWindow(other);
+            SetFocus(other);
+        }
+        Application->ProcessMessages();
+
+        CHECK(grid->Focused() == row.focused);
+        Reader reader(window);
+        const LONG cursor = seat(grid->Row(), grid->Col());
+        CHECK(((reader.state(cursor) & STATE_SYSTEM_FOCUSED) != 0) == row.focused);
+        VARIANT focus;
+        VariantInit(&focus);
+        CHECK(reader.object->get_accFocus(&focus) == (row.focused ? S_OK : S_FALSE));
+        if (row.focused)
+            CHECK(focus.lVal == cursor);
+        InvalidateRect(window, nullptr, FALSE);
+        const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+        const COLORREF ground = pixel(window, cell.Left + 5, cell.Top + cell.Height / 2);
+        CHECK((pixel(window, cell.Left, cell.Top + cell.Height / 2) != ground) == row.focused);
+        if (other)
+            DestroyWindow(other);
+    }
+}
+
 TEST_CASE("screen reader: the takings label announces its text each time it is shown")
 {
     Kasse kasse;

@@ -359,7 +359,7 @@ public:
         state.focusable = true;
         state.selectable = true;
         state.selected = isSelected();
-        state.focused = widget->hasFocus() && grid().Col() == gridColumn() && grid().Row() == gridRow();
+        state.focused = grid().Focused() && grid().Col() == gridColumn() && grid().Row() == gridRow();
         state.disabled = !widget->isEnabled();
         state.invisible = !widget->isVisible() || !widget->viewport()->rect().intersects(widget->visualRect(index()));
         return state;
@@ -445,7 +445,7 @@ public:
     }
     QAccessibleInterface *focusChild() const override
     {
-        if (!view()->hasFocus())
+        if (!grid().Focused())
             return nullptr;
         return cellAt(grid().Row() - TStringGrid::FixedRows, grid().Col() - TStringGrid::FixedCols);
     }

@@ -168,7 +168,7 @@ struct DevicePixels
 void paintFocusFrame(const TGridWidget &grid, QPainter &painter, const DevicePixels &device)
 {
     const TStringGrid &cells = grid.Grid();
-    if (!grid.hasFocus() || !cells.CellStore().Normal(cells.Col(), cells.Row()))
+    if (!cells.Focused() || !cells.CellStore().Normal(cells.Col(), cells.Row()))
         return;
     const QModelIndex current = grid.model()->index(cells.Row(), cells.Col());
     const TColor frame = cells.FocusFrameColour();
@@ -289,7 +289,7 @@ void TGridWidget::Announce(TGridEvent event, int column, int row)
         QMetaObject::invokeMethod(
             this,
             [this, column, row] {
-                if (Focused() && grid.Col() == column && grid.Row() == row)
+                if (grid.Focused() && grid.Col() == column && grid.Row() == row)
                     Announce(TGridEvent::Focus, column, row);
             },
             Qt::QueuedConnection);

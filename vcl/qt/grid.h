@@ -26,8 +26,6 @@ public:
     void Repaint(const TGridRect &cells) override;
     void ShowCursor(bool extend) override;
     void Announce(TGridEvent event, int column, int row) override;
-    // Also while its window is not the active one, as readers see it.
-    bool Focused() const override { return window()->focusWidget() == this; }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
     void SetVisible(bool visible) override { setVisible(visible); }
     void SetBounds(const TRect &bounds) override

@@ -220,7 +220,7 @@ public:
             return E_INVALIDARG;
         LONG flags = STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
         const bool cursor = at->first == window->grid.Cursor().Col() && at->second == window->grid.Cursor().Row();
-        if (cursor && GetFocus() == window->Handle())
+        if (cursor && window->grid.Focused())
             flags |= STATE_SYSTEM_FOCUSED;
         if (window->grid.Cursor().Selects(at->first, at->second))
             flags |= STATE_SYSTEM_SELECTED;
@@ -259,7 +259,7 @@ public:
         initVariant(focus);
         if (!window)
             return CO_E_OBJNOTCONNECTED;
-        if (GetFocus() != window->Handle())
+        if (!window->grid.Focused())
             return S_FALSE;
         setChild(focus, window->grid.CellStore().ChildId(window->grid.Cursor().Col(), window->grid.Cursor().Row()));
         return S_OK;

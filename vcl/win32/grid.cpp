@@ -300,7 +300,7 @@ void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
                           (look.Centred ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX
                               | DT_END_ELLIPSIS);
             }
-            if (state.focused && column == grid.Col() && row == grid.Row() && cells.Normal(column, row)) {
+            if (grid.Focused() && column == grid.Col() && row == grid.Row() && cells.Normal(column, row)) {
                 const COLORREF frame = colorRef(grid.FocusFrameColour());
                 const int width = TStringGrid::FocusFrameWidthAt(double(CurrentPPI()) / DesignDpi);
                 fill(dc, {inner.left, inner.top, inner.right, inner.top + width}, frame);
@@ -324,8 +324,7 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (const RECT &dirty = dc.Dirty(); !IsRectEmpty(&dirty)) {
             const int pitch = cellHeight() + lineWidth();
             RowBuffer buffer(dc.get(), dirty.right - dirty.left, std::min<int>(pitch, dirty.bottom - dirty.top));
-            // Asked once for all rows: under Wine the focus is a trip to the server.
-            const PaintState state{highContrast(), Focused()};
+            const PaintState state{highContrast()};
             events.NativeGridColours(systemColours(state.highContrast));
             for (int top = dirty.top - dirty.top % pitch; top < dirty.bottom; top += pitch) {
                 const RECT row{dirty.left, std::max<int>(top, dirty.top), dirty.right,

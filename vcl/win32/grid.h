@@ -26,7 +26,6 @@ public:
     void Repaint(const TGridRect &cells) override;
     void ShowCursor(bool extend) override;
     void Announce(TGridEvent event, int column, int row) override;
-    bool Focused() const override { return Handle() && GetFocus() == Handle(); }
     void SetEnabled(bool enabled) override;
     void SetVisible(bool visible) override;
     void SetBounds(const TRect &) override { Place(); }
@@ -52,7 +51,6 @@ private:
     struct PaintState
     {
         bool highContrast;
-        bool focused;
     };
     void paint(HDC dc, const tagRECT &dirty, const PaintState &state);
     LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
