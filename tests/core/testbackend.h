@@ -89,7 +89,6 @@ struct TTestGrid : TNativeGrid
     std::vector<TGridRect> Changed, Repainted;
     std::vector<bool> Shown;
     std::vector<Event> Heard;
-    bool HasFocus = false;
     bool IsEnabled = true;
     bool IsVisible = true;
     TRect Bounds;
