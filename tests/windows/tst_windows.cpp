@@ -5,6 +5,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "helpers.h"
 #include "application/werfen.h"
+#include "vcl/winmain.h"
 
 #include <memory>
 
