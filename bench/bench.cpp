@@ -2,7 +2,7 @@
 // Qt reference doing the same visible work, runs interleaved, medians compared.
 #include "bare.h"
 #include "UnitKulissenhof.h"
-#include "vcl/qt/native.h"
+#include "vcl/qt/peers.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "boxwatcher.h"
 #include "texte.h"
 #include "UnitKulissenhof.h"
-#include "vcl/qt/native.h"
+#include "vcl/qt/peers.h"
 #include "vcl/qt/qtstrings.h"
 #include "vcl/textrules.h"
 

@@ -168,7 +168,7 @@ fi
 # tables and moc output that do not compile) change nothing.
 sed 's/Platz verkaufen/Platz verkaufen!/' "$source_dir/build-dist/windows/app/generated/UnitKulissenhof.layout.h" \
     >"$copy/app/UnitKulissenhof.layout.h"
-for stray in vcl/unicodetables.inc vcl/qt/native.moc vcl/qt/forms.moc; do
+for stray in vcl/unicodetables.inc vcl/qt/peers.moc vcl/qt/forms.moc; do
     echo '#error stray' >"$copy/$stray"
 done
 (cd "$copy" && timed "release build beside stray headers (--check)" release-stray \
@@ -196,7 +196,7 @@ mkdir -p "$sign"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$sign/key.pem" -out "$sign/cert.pem" -days 2 \
     -subj "/CN=Kulissenhof Test" -addext "extendedKeyUsage=codeSigning" >/dev/null 2>&1
 openssl pkcs12 -export -inkey "$sign/key.pem" -in "$sign/cert.pem" -out "$sign/key.p12" -passout pass:Kasse >/dev/null 2>&1
-rm "$copy/app/UnitKulissenhof.layout.h" "$copy/vcl/unicodetables.inc" "$copy/vcl/qt/native.moc" "$copy/vcl/qt/forms.moc"
+rm "$copy/app/UnitKulissenhof.layout.h" "$copy/vcl/unicodetables.inc" "$copy/vcl/qt/peers.moc" "$copy/vcl/qt/forms.moc"
 signed_dirs=()
 for credentials in "KULISSENHOF_SIGN_CERT=$sign/cert.pem KULISSENHOF_SIGN_KEY=$sign/key.pem" \
                    "KULISSENHOF_SIGN_PKCS12=$sign/key.p12 KULISSENHOF_SIGN_PASSWORD=Kasse"; do

@@ -1,4 +1,7 @@
-// Message boxes with the names and values of the Windows API, on every platform.
+// Message boxes with the names and values of the Windows API, on every platform:
+// the form unit's face of the boxes (vcl/boxes.h holds what they do). Named as
+// the unit a form unit of this kind includes for them, and kept apart so that
+// only a source that wants the MessageBoxA macro and <windows.h>'s values gets them.
 #pragma once
 
 #include "vcl/boxes.h"

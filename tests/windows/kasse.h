@@ -13,7 +13,7 @@
 #include "texte.h"
 #include "UnitKulissenhof.h"
 #include "vcl/textrules.h"
-#include "vcl/win32/native.h"
+#include "vcl/win32/peers.h"
 
 #include <doctest/doctest.h>
 

@@ -316,7 +316,7 @@ private:
 class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
-    TGridCellAccessible(TGridWidget *cellGrid, int cellRow, int cellColumn)
+    TGridCellAccessible(TQtGridWidget *cellGrid, int cellRow, int cellColumn)
         : widget(cellGrid), row(cellRow), column(cellColumn)
     {
     }
@@ -387,7 +387,7 @@ private:
     int gridRow() const { return row + TStringGrid::FixedRows; }
     QModelIndex index() const { return widget->model()->index(gridRow(), gridColumn()); }
 
-    QPointer<TGridWidget> widget;
+    QPointer<TQtGridWidget> widget;
     int row;
     int column;
 };
@@ -399,10 +399,10 @@ private:
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit TGridAccessible(TGridWidget *widget) : QAccessibleWidget(widget, QAccessible::Table) {}
+    explicit TGridAccessible(TQtGridWidget *widget) : QAccessibleWidget(widget, QAccessible::Table) {}
     ~TGridAccessible() override { forgetCells(); }
 
-    TGridWidget *view() const { return static_cast<TGridWidget *>(widget()); }
+    TQtGridWidget *view() const { return static_cast<TQtGridWidget *>(widget()); }
     const TStringGrid &grid() const { return view()->Grid(); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -1043,16 +1043,16 @@ QAccessibleInterface *layerAccessible(const QString &className, QObject *object)
     // No client has reached an object of the layer's before its first is made.
     frontQtAdaptor();
     // The native part of a TForm.
-    if (className == QLatin1String("TFormWidget"))
+    if (className == QLatin1String("TQtFormWidget"))
         if (auto *form = qobject_cast<QWidget *>(object))
             return new TFormAccessible(form);
     // The native part of a TEdit.
-    if (className == QLatin1String("TEditWidget"))
+    if (className == QLatin1String("TQtEditWidget"))
         if (auto *edit = qobject_cast<QLineEdit *>(object))
             return new TEditAccessible(edit);
     // The native part of a TStringGrid.
-    if (className == QLatin1String("TGridWidget"))
-        if (auto *grid = qobject_cast<TGridWidget *>(object))
+    if (className == QLatin1String("TQtGridWidget"))
+        if (auto *grid = qobject_cast<TQtGridWidget *>(object))
             return new TGridAccessible(grid);
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #include "vcl/forms.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/fonts.h"
-#include "vcl/qt/native.h"
+#include "vcl/qt/peers.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QApplication>
@@ -19,12 +19,12 @@
 namespace {
 
 // The window of a form: a top-level widget that its controls' widgets are children of.
-class TFormWidget : public QWidget, public TNativeForm, public TNativeParent
+class TQtFormWidget : public QWidget, public TNativeForm, public TNativeParent
 {
     Q_OBJECT
 
 public:
-    TFormWidget(const TNativeFormShape &shape, TNativeFormEvents &input)
+    TQtFormWidget(const TNativeFormShape &shape, TNativeFormEvents &input)
         : QWidget(nullptr), TNativeParent(static_cast<QWidget &>(*this)), events(input)
     {
         setObjectName(QString::fromStdString(shape.Name));
@@ -65,7 +65,7 @@ public:
             shown->setBuddy(target);
     }
 
-    void *Window() const override { return static_cast<QWidget *>(const_cast<TFormWidget *>(this)); }
+    void *Window() const override { return static_cast<QWidget *>(const_cast<TQtFormWidget *>(this)); }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -128,7 +128,7 @@ public:
 
 std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &, const TNativeFormShape &shape, TNativeFormEvents &events)
 {
-    return std::make_unique<TFormWidget>(shape, events);
+    return std::make_unique<TQtFormWidget>(shape, events);
 }
 
 std::unique_ptr<TNativeApplication> CreateNativeApplication()

@@ -1,7 +1,7 @@
 #include "vcl/qt/grid.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/keys.h"
-#include "vcl/qt/native.h"
+#include "vcl/qt/peers.h"
 #include "vcl/qt/qtstrings.h"
 
 #include <QAccessible>
@@ -115,7 +115,7 @@ TGridColours coloursOf(const QPalette &palette)
 
 } // namespace
 
-TGridWidget::TGridWidget(QWidget *parent, const TStringGrid &owner, TNativeGridEvents &input)
+TQtGridWidget::TQtGridWidget(QWidget *parent, const TStringGrid &owner, TNativeGridEvents &input)
     : QTableView(parent), grid(owner), events(input), cells(new TGridModel(owner, this))
 {
     events.NativeGridColours(coloursOf(palette()));
@@ -165,7 +165,7 @@ struct DevicePixels
 
 // The style's focus frame is a faint tint of the selection colour, lost in
 // many schemes: the cursor's cell gets a frame of at least 3:1 against its fill.
-void paintFocusFrame(const TGridWidget &grid, QPainter &painter, const DevicePixels &device)
+void paintFocusFrame(const TQtGridWidget &grid, QPainter &painter, const DevicePixels &device)
 {
     const TStringGrid &cells = grid.Grid();
     if (!cells.Focused() || !cells.CellStore().Normal(cells.Col(), cells.Row()))
@@ -187,14 +187,14 @@ void paintFocusFrame(const TGridWidget &grid, QPainter &painter, const DevicePix
 
 } // namespace
 
-QColor TGridWidget::lineColour() const
+QColor TQtGridWidget::lineColour() const
 {
     QStyleOptionViewItem option;
     option.initFrom(this);
     return QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
 }
 
-void TGridWidget::paintEvent(QPaintEvent *event)
+void TQtGridWidget::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
     QPainter painter(viewport());
@@ -216,7 +216,7 @@ void TGridWidget::paintEvent(QPaintEvent *event)
 
 // The frame, instead of the style's: a line round the outside, the rest of
 // its width in the base colour.
-bool TGridWidget::event(QEvent *event)
+bool TQtGridWidget::event(QEvent *event)
 {
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);
@@ -236,7 +236,7 @@ bool TGridWidget::event(QEvent *event)
     return QTableView::event(event);
 }
 
-void TGridWidget::Reshape()
+void TQtGridWidget::Reshape()
 {
     cells->reset();
     const int width = grid.DefaultColWidth() + TStringGrid::GridLineWidth;
@@ -249,12 +249,12 @@ void TGridWidget::Reshape()
         ShowCursor(false);
 }
 
-void TGridWidget::CellsChanged(const TGridRect &changed)
+void TQtGridWidget::CellsChanged(const TGridRect &changed)
 {
     cells->changed(changed);
 }
 
-void TGridWidget::Repaint(const TGridRect &area)
+void TQtGridWidget::Repaint(const TGridRect &area)
 {
     const QRect first = visualRect(cells->index(area.Top, area.Left));
     const QRect last = visualRect(cells->index(area.Bottom, area.Right));
@@ -263,7 +263,7 @@ void TGridWidget::Repaint(const TGridRect &area)
 
 // The cursor and its range shown through the selection model, in the order
 // QTableView keeps: a new range before the cursor, a grown one after it.
-void TGridWidget::ShowCursor(bool extend)
+void TQtGridWidget::ShowCursor(bool extend)
 {
     const QModelIndex at = cells->index(grid.Row(), grid.Col());
     QItemSelection range;
@@ -278,7 +278,7 @@ void TGridWidget::ShowCursor(bool extend)
 
 // A cell's new name is not sent: Qt 6.4 sends a name change without its text,
 // which Orca cannot speak; the model's change tells the table to read it again.
-void TGridWidget::Announce(TGridEvent event, int column, int row)
+void TQtGridWidget::Announce(TGridEvent event, int column, int row)
 {
     if (!QAccessible::isActive() || event == TGridEvent::NameChange)
         return;
@@ -304,14 +304,14 @@ void TGridWidget::Announce(TGridEvent event, int column, int row)
     QAccessible::updateAccessibility(&heard);
 }
 
-TRect TGridWidget::CellRect(int column, int row) const
+TRect TQtGridWidget::CellRect(int column, int row) const
 {
     const QRect cell = visualRect(cells->index(row, column));
     return {cell.left(), cell.top(), cell.width() - TStringGrid::GridLineWidth,
             cell.height() - TStringGrid::GridLineWidth};
 }
 
-void TGridWidget::changeEvent(QEvent *event)
+void TQtGridWidget::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
@@ -321,13 +321,13 @@ void TGridWidget::changeEvent(QEvent *event)
 }
 
 // A key the grid does not take goes on to the window, never to QTableView.
-void TGridWidget::keyPressEvent(QKeyEvent *event)
+void TQtGridWidget::keyPressEvent(QKeyEvent *event)
 {
     if (!events.NativeGridKey(KeyPressOf(*event)))
         event->ignore();
 }
 
-void TGridWidget::mousePressEvent(QMouseEvent *event)
+void TQtGridWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -337,7 +337,7 @@ void TGridWidget::mousePressEvent(QMouseEvent *event)
 }
 
 // The mouse stays with the widget while a button is down: no capture to take.
-void TGridWidget::mouseMoveEvent(QMouseEvent *event)
+void TQtGridWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
@@ -345,13 +345,13 @@ void TGridWidget::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
-void TGridWidget::mouseReleaseEvent(QMouseEvent *event)
+void TQtGridWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         events.NativeGridRelease();
 }
 
-void TGridWidget::focusInEvent(QFocusEvent *event)
+void TQtGridWidget::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     enteringFocus = true;
@@ -359,18 +359,18 @@ void TGridWidget::focusInEvent(QFocusEvent *event)
     enteringFocus = false;
 }
 
-void TGridWidget::focusOutEvent(QFocusEvent *event)
+void TQtGridWidget::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
     events.NativeGridFocus(false);
 }
 
-void TGridWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void TQtGridWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
 }
 
-void TGridWidget::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+void TQtGridWidget::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QAbstractItemView::selectionChanged(selected, deselected);
 }
@@ -382,7 +382,7 @@ QTableView *NativeWidget(const TStringGrid *grid)
 
 std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TNativeParent &parent, TNativeGridEvents &events)
 {
-    auto widget = std::make_unique<TGridWidget>(&parent.Widget(), grid, events);
+    auto widget = std::make_unique<TQtGridWidget>(&parent.Widget(), grid, events);
     ShowControlState(*widget, grid);
     return widget;
 }

@@ -10,14 +10,14 @@
 class TGridModel;
 
 // Named for screen readers: the layer's accessible table knows it by its class.
-class TGridWidget : public QTableView, public TNativeGrid
+class TQtGridWidget : public QTableView, public TNativeGrid
 {
     Q_OBJECT
 
 public:
     static constexpr int FrameWidth = 2;
 
-    TGridWidget(QWidget *parent, const TStringGrid &owner, TNativeGridEvents &input);
+    TQtGridWidget(QWidget *parent, const TStringGrid &owner, TNativeGridEvents &input);
 
     const TStringGrid &Grid() const { return grid; }
 

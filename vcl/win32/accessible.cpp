@@ -76,7 +76,7 @@ void setChild(VARIANT *result, LONG child)
 class TGridAccessible final : public IAccessible
 {
 public:
-    explicit TGridAccessible(TGridWindow *table) : window(table)
+    explicit TGridAccessible(TWin32GridWindow *table) : window(table)
     {
         accessibilityLibraries()->createStandardObject(table->Handle(), OBJID_CLIENT,
                                                        IID_PPV_ARGS(standard.ReleaseAndGetAddressOf()));
@@ -417,13 +417,13 @@ private:
     }
 
     LONG references = 1;
-    TGridWindow *window;
+    TWin32GridWindow *window;
     TComPtr<IAccessible> standard;
 };
 
 // ---- the grid's side ----
 
-LRESULT TGridWindow::accessibleObject(WPARAM wParam, LPARAM lParam)
+LRESULT TWin32GridWindow::accessibleObject(WPARAM wParam, LPARAM lParam)
 {
     // Only the client area is ours; the frame and the rest are the system's.
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT) || !accessibilityLibraries())
@@ -436,7 +436,7 @@ LRESULT TGridWindow::accessibleObject(WPARAM wParam, LPARAM lParam)
     return accessibilityLibraries()->resultFromObject(IID_IAccessible, wParam, accessible.Get());
 }
 
-void TGridWindow::releaseAccessible()
+void TWin32GridWindow::releaseAccessible()
 {
     if (accessible) {
         // The member only ever holds our own object.

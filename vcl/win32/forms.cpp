@@ -51,13 +51,13 @@ namespace {
 // The layer's windows and their objects, kept in the process: a window's
 // user data is kept by the Wine server, a trip there for every window made
 // and every one that goes.
-std::unordered_map<HWND, TWinControl *> &windowObjects()
+std::unordered_map<HWND, TWin32Window *> &windowObjects()
 {
-    static std::unordered_map<HWND, TWinControl *> objects;
+    static std::unordered_map<HWND, TWin32Window *> objects;
     return objects;
 }
 
-TWinControl *objectOf(HWND window)
+TWin32Window *objectOf(HWND window)
 {
     const auto &objects = windowObjects();
     const auto found = objects.find(window);
@@ -74,14 +74,14 @@ struct TWindowProcedures
         // The system's own comes first, with the creation data; one sent later
         // (with none, or another process's) changes nothing.
         if (message == WM_NCCREATE && lParam && !objectOf(window)) {
-            auto *control = static_cast<TWinControl *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+            auto *control = static_cast<TWin32Window *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
             if (control) {
                 control->handle = window;
                 control->ownClass = true;
                 windowObjects()[window] = control;
             }
         }
-        TWinControl *control = objectOf(window);
+        TWin32Window *control = objectOf(window);
         if (!control)
             return DefWindowProcW(window, message, wParam, lParam);
         const LRESULT result = Guarded<LRESULT>(0, [&] { return control->HandleMessage(message, wParam, lParam); });
@@ -98,7 +98,7 @@ struct TWindowProcedures
     // server each time.
     static LRESULT CALLBACK subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        TWinControl *control = objectOf(window);
+        TWin32Window *control = objectOf(window);
         if (!control)
             return DefWindowProcW(window, message, wParam, lParam);
         if (message == WM_NCDESTROY) {
@@ -112,33 +112,33 @@ struct TWindowProcedures
     }
 };
 
-TWinControl::TWinControl(TControl *shown) : TComponent(shown), portable(shown) {}
+TWin32Window::TWin32Window(TControl *shown) : TComponent(shown), portable(shown) {}
 
-TWinControl::~TWinControl()
+TWin32Window::~TWin32Window()
 {
     // A window that is not subclassed hears nothing of its end: it may have gone with its parent.
     if (handle && IsWindow(handle))
         DestroyWindow(handle);
 }
 
-TWinControl *TWinControl::FromHandle(HWND window)
+TWin32Window *TWin32Window::FromHandle(HWND window)
 {
     return window ? objectOf(window) : nullptr;
 }
 
-bool TWinControl::Reflected(UINT, WPARAM, LPARAM, LRESULT &)
+bool TWin32Window::Reflected(UINT, WPARAM, LPARAM, LRESULT &)
 {
     return false;
 }
 
-LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND from = nullptr;
     if (message == WM_COMMAND && lParam)
         from = reinterpret_cast<HWND>(lParam);
     else if (message == WM_NOTIFY && lParam)
         from = reinterpret_cast<const NMHDR *>(lParam)->hwndFrom;
-    if (TWinControl *child = from && from != handle ? FromHandle(from) : nullptr) {
+    if (TWin32Window *child = from && from != handle ? FromHandle(from) : nullptr) {
         if (LRESULT result = 0; child->Reflected(message, wParam, lParam, result))
             return result;
     }
@@ -156,24 +156,24 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefaultHandler(message, wParam, lParam);
 }
 
-LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TWin32Window::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ownClass ? DefWindowProcW(handle, message, wParam, lParam)
                     : CallWindowProcW(classProcedure, handle, message, wParam, lParam);
 }
 
-int TWinControl::Scaled(int length) const
+int TWin32Window::Scaled(int length) const
 {
     return ScaledToDpi(length, dpi);
 }
 
-unsigned TWinControl::formDpi() const
+unsigned TWin32Window::formDpi() const
 {
-    const TFormWindow *form = FormWindowOf(Owner());
+    const TWin32FormWindow *form = FormWindowOf(Owner());
     return form ? form->CurrentPPI() : DesignDpi;
 }
 
-TRect TWinControl::PlacedBounds() const
+TRect TWin32Window::PlacedBounds() const
 {
     if (!portable)
         return placedAt;
@@ -181,7 +181,7 @@ TRect TWinControl::PlacedBounds() const
     return {Scaled(bounds.Left), Scaled(bounds.Top), Scaled(bounds.Width), Scaled(bounds.Height)};
 }
 
-DWORD TWinControl::withState(DWORD style) const
+DWORD TWin32Window::withState(DWORD style) const
 {
     if (!portable)
         return style;
@@ -189,7 +189,7 @@ DWORD TWinControl::withState(DWORD style) const
     return portable->Enabled() ? style : style | WS_DISABLED;
 }
 
-bool TWinControl::Place()
+bool TWin32Window::Place()
 {
     // Placed again where it is, a window still costs a trip to the Wine server.
     const TRect bounds = PlacedBounds();
@@ -201,7 +201,7 @@ bool TWinControl::Place()
     return true;
 }
 
-void TWinControl::ChangeScale(unsigned newDpi)
+void TWin32Window::ChangeScale(unsigned newDpi)
 {
     dpi = newDpi;
     // A window of its own is placed by the system and by the form.
@@ -212,9 +212,9 @@ void TWinControl::ChangeScale(unsigned newDpi)
     InvalidateRect(handle, nullptr, TRUE);
 }
 
-HFONT TWinControl::Font() const
+HFONT TWin32Window::Font() const
 {
-    if (const TFormWindow *form = FormWindowOf(this); form && form->FormFont())
+    if (const TWin32FormWindow *form = FormWindowOf(this); form && form->FormFont())
         return form->FormFont();
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
@@ -229,7 +229,7 @@ namespace {
 
 } // namespace
 
-void TWinControl::CreateStandardWindow(const wchar_t *className, DWORD style, DWORD exStyle, HWND parent,
+void TWin32Window::CreateStandardWindow(const wchar_t *className, DWORD style, DWORD exStyle, HWND parent,
                                        bool subclass)
 {
     dpi = formDpi();
@@ -249,7 +249,7 @@ void TWinControl::CreateStandardWindow(const wchar_t *className, DWORD style, DW
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
-void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
+void TWin32Window::CreateOwnWindow(const wchar_t *className, const UnicodeString &text, DWORD style, DWORD exStyle,
                                   const TRect &bounds, HWND parent, HWND ownerWindow)
 {
     dpi = formDpi();
@@ -262,7 +262,7 @@ void TWinControl::CreateOwnWindow(const wchar_t *className, const UnicodeString 
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
-void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background, bool icon)
+void TWin32Window::RegisterOwnClass(const wchar_t *className, unsigned classStyle, int background, bool icon)
 {
     static std::set<std::wstring> registered;
     if (registered.contains(className))
@@ -294,7 +294,7 @@ void TWinControl::RegisterOwnClass(const wchar_t *className, unsigned classStyle
 
 namespace {
 
-class TWinApplication final : public TNativeApplication
+class TWin32Application final : public TNativeApplication
 {
 public:
     // The standard controls need nothing here: the manifest makes them
@@ -346,7 +346,7 @@ private:
     static void dispatch(MSG &message)
     {
         if (HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr) {
-            if (dynamic_cast<TFormWindow *>(TWinControl::FromHandle(root)) && IsDialogMessageW(root, &message))
+            if (dynamic_cast<TWin32FormWindow *>(TWin32Window::FromHandle(root)) && IsDialogMessageW(root, &message))
                 return;
         }
         TranslateMessage(&message);
@@ -358,7 +358,7 @@ private:
 
 std::unique_ptr<TNativeApplication> CreateNativeApplication()
 {
-    return std::make_unique<TWinApplication>();
+    return std::make_unique<TWin32Application>();
 }
 
 UnicodeString NativeProgramFileName()
@@ -386,7 +386,7 @@ template <class Function>
 void forEachWindow(const TComponent &component, const Function &function)
 {
     for (TComponent *owned : component.Components()) {
-        if (auto *window = dynamic_cast<TWinControl *>(owned))
+        if (auto *window = dynamic_cast<TWin32Window *>(owned))
             function(*window);
         forEachWindow(*owned, function);
     }
@@ -400,19 +400,19 @@ std::wstring widen(const std::string &utf8)
 
 } // namespace
 
-TFormWindow *FormWindowOf(const TComponent *component)
+TWin32FormWindow *FormWindowOf(const TComponent *component)
 {
     for (; component; component = component->Owner()) {
-        if (auto *window = dynamic_cast<const TFormWindow *>(component))
-            return const_cast<TFormWindow *>(window);
+        if (auto *window = dynamic_cast<const TWin32FormWindow *>(component))
+            return const_cast<TWin32FormWindow *>(window);
         if (auto *form = dynamic_cast<const TForm *>(component))
-            return dynamic_cast<TFormWindow *>(form->Native());
+            return dynamic_cast<TWin32FormWindow *>(form->Native());
     }
     return nullptr;
 }
 
-TFormWindow::TFormWindow(TComponent &formComponent, const TNativeFormShape &shape, TNativeFormEvents &input)
-    : TWinControl(nullptr), TNativeParent(static_cast<const TWinControl &>(*this)), form(formComponent), events(input)
+TWin32FormWindow::TWin32FormWindow(TComponent &formComponent, const TNativeFormShape &shape, TNativeFormEvents &input)
+    : TWin32Window(nullptr), TNativeParent(static_cast<const TWin32Window &>(*this)), form(formComponent), events(input)
 {
     SetName(shape.Name);
     if (!shape.Font.Family.empty()) {
@@ -437,20 +437,20 @@ TFormWindow::TFormWindow(TComponent &formComponent, const TNativeFormShape &shap
     scaleTo(DpiOf(Handle()), nullptr);
 }
 
-void TFormWindow::Release()
+void TWin32FormWindow::Release()
 {
     if (Handle() && IsWindow(Handle()))
         DestroyWindow(Handle());
 }
 
-TFormWindow::~TFormWindow()
+TWin32FormWindow::~TWin32FormWindow()
 {
     // Before the font goes: the window must not show a deleted font.
     if (Handle() && IsWindow(Handle()))
         DestroyWindow(Handle());
 }
 
-void TFormWindow::FontDeleter::operator()(HFONT gone) const
+void TWin32FormWindow::FontDeleter::operator()(HFONT gone) const
 {
     DeleteObject(gone);
 }
@@ -458,17 +458,17 @@ void TFormWindow::FontDeleter::operator()(HFONT gone) const
 std::unique_ptr<TNativeForm> CreateNativeForm(TComponent &form, const TNativeFormShape &shape,
                                               TNativeFormEvents &events)
 {
-    return std::make_unique<TFormWindow>(form, shape, events);
+    return std::make_unique<TWin32FormWindow>(form, shape, events);
 }
 
-void TFormWindow::ChangeScale(unsigned newDpi)
+void TWin32FormWindow::ChangeScale(unsigned newDpi)
 {
     scaleTo(newDpi, nullptr);
 }
 
-void TFormWindow::scaleTo(unsigned newDpi, const RECT *suggested)
+void TWin32FormWindow::scaleTo(unsigned newDpi, const RECT *suggested)
 {
-    TWinControl::ChangeScale(newDpi);
+    TWin32Window::ChangeScale(newDpi);
     // The old font stays until no control shows it any more.
     std::unique_ptr<HFONT__, FontDeleter> previous = std::move(font);
     if (!fontFace.empty())
@@ -486,35 +486,35 @@ void TFormWindow::scaleTo(unsigned newDpi, const RECT *suggested)
         if (now.right - now.left != frame.cx || now.bottom - now.top != frame.cy)
             SetWindowPos(Handle(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    forEachWindow(form, [newDpi](TWinControl &control) { control.ChangeScale(newDpi); });
+    forEachWindow(form, [newDpi](TWin32Window &control) { control.ChangeScale(newDpi); });
     if (IsWindowVisible(Handle()))
         InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-SIZE TFormWindow::frameAt(unsigned atDpi, DWORD style, DWORD exStyle) const
+SIZE TWin32FormWindow::frameAt(unsigned atDpi, DWORD style, DWORD exStyle) const
 {
     RECT frame{0, 0, ScaledToDpi(clientWidth, atDpi), ScaledToDpi(clientHeight, atDpi)};
     AdjustWindowRectForDpi(&frame, style, exStyle, atDpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void TFormWindow::Show()
+void TWin32FormWindow::Show()
 {
     ShowWindow(Handle(), SW_SHOW);
     UpdateWindow(Handle());
 }
 
-void TFormWindow::Hide()
+void TWin32FormWindow::Hide()
 {
     ShowWindow(Handle(), SW_HIDE);
 }
 
-void TFormWindow::SetCaption(const UnicodeString &caption)
+void TWin32FormWindow::SetCaption(const UnicodeString &caption)
 {
     SetWindowTextW(Handle(), Wide(caption));
 }
 
-LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TWin32FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ACTIVATE:
@@ -547,7 +547,7 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         // The controls' windows have gone before it; asking the system about
         // each would be a trip to the Wine server.
-        forEachWindow(form, [](TWinControl &window) {
+        forEachWindow(form, [](TWin32Window &window) {
             if (window.Control())
                 WindowGone(window);
         });
@@ -556,12 +556,12 @@ LRESULT TFormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
         // Top-level windows hand these on to their controls.
-        forEachWindow(form, [&](TWinControl &control) {
+        forEachWindow(form, [&](TWin32Window &control) {
             if (control.Handle())
                 SendMessageW(control.Handle(), message, wParam, lParam);
         });
         InvalidateRect(Handle(), nullptr, TRUE);
         break;
     }
-    return TWinControl::HandleMessage(message, wParam, lParam);
+    return TWin32Window::HandleMessage(message, wParam, lParam);
 }

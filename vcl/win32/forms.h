@@ -23,17 +23,17 @@ class TControl;
 // Either way every message reaches HandleMessage first. A child's
 // WM_COMMAND and WM_NOTIFY come to its parent, which hands them back to the
 // child's own object (Reflected), so that each window handles its own.
-class TWinControl : public TComponent
+class TWin32Window : public TComponent
 {
 public:
     // The window of control, a child window in its parent's; without a
     // control, a top-level window (a form's, a box's details).
-    explicit TWinControl(TControl *control);
-    ~TWinControl() override;
+    explicit TWin32Window(TControl *control);
+    ~TWin32Window() override;
 
     HWND Handle() const { return handle; }
     // The object of one of the layer's windows; null for any other window.
-    static TWinControl *FromHandle(HWND window);
+    static TWin32Window *FromHandle(HWND window);
     // The portable control it shows, which holds its caption, state and
     // bounds; null for a top-level window.
     const TControl *Control() const { return portable; }
@@ -74,7 +74,7 @@ protected:
     bool Place();
     // The control's window went with its parent's: a window not subclassed
     // hears nothing of its end.
-    static void WindowGone(TWinControl &control) { control.handle = nullptr; }
+    static void WindowGone(TWin32Window &control) { control.handle = nullptr; }
 
 private:
     friend struct TWindowProcedures;
@@ -94,27 +94,27 @@ private:
 class TNativeParent
 {
 public:
-    explicit TNativeParent(const TWinControl &window) : parentWindow(window) {}
+    explicit TNativeParent(const TWin32Window &window) : parentWindow(window) {}
     HWND ParentHandle() const { return parentWindow.Handle(); }
 
 private:
-    const TWinControl &parentWindow;
+    const TWin32Window &parentWindow;
 };
 
 // The window of a control or a form: the control itself where it is still
 // one, else its native part; null before it is made.
-TWinControl *WindowOf(const TComponent *control);
+TWin32Window *WindowOf(const TComponent *control);
 
 // The top-level window of a form, of a window class named after the form's
 // class. Its client area is the stored size at its monitor's DPI; it makes
 // the form's font at that DPI, which every control of the form shows, and
 // scales font, frame and controls again when it moves to a monitor of
 // another DPI. Tab walks its controls in the order they were made.
-class TFormWindow : public TWinControl, public TNativeForm, public TNativeParent
+class TWin32FormWindow : public TWin32Window, public TNativeForm, public TNativeParent
 {
 public:
-    TFormWindow(TComponent &form, const TNativeFormShape &shape, TNativeFormEvents &events);
-    ~TFormWindow() override;
+    TWin32FormWindow(TComponent &form, const TNativeFormShape &shape, TNativeFormEvents &events);
+    ~TWin32FormWindow() override;
 
     void Show() override;
     void Hide() override;
@@ -161,4 +161,4 @@ private:
 };
 
 // The window of the form that component is or belongs to; null for none.
-TFormWindow *FormWindowOf(const TComponent *component);
+TWin32FormWindow *FormWindowOf(const TComponent *component);

@@ -104,24 +104,24 @@ TGridColours systemColours(bool highContrast)
 
 } // namespace
 
-TGridWindow::TGridWindow(TStringGrid &owner, const TNativeParent &parent, TNativeGridEvents &input)
-    : TWinControl(&owner), grid(owner), events(input)
+TWin32GridWindow::TWin32GridWindow(TStringGrid &owner, const TNativeParent &parent, TNativeGridEvents &input)
+    : TWin32Window(&owner), grid(owner), events(input)
 {
     RegisterOwnClass(gridClass, CS_DBLCLKS, -1, false);
     CreateOwnWindow(gridClass, UnicodeString(), WS_CHILD | WS_TABSTOP, WS_EX_CLIENTEDGE, {}, parent.ParentHandle());
 }
 
-void TGridWindow::SetEnabled(bool enabled)
+void TWin32GridWindow::SetEnabled(bool enabled)
 {
     EnableWindow(Handle(), enabled);
 }
 
-void TGridWindow::SetVisible(bool visible)
+void TWin32GridWindow::SetVisible(bool visible)
 {
     ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
-TGridWindow::~TGridWindow()
+TWin32GridWindow::~TWin32GridWindow()
 {
     releaseAccessible();
     if (toolTip)
@@ -131,7 +131,7 @@ TGridWindow::~TGridWindow()
         DestroyWindow(Handle());
 }
 
-void TGridWindow::Reshape()
+void TWin32GridWindow::Reshape()
 {
     toolsMade = false;
     updateName();
@@ -140,14 +140,14 @@ void TGridWindow::Reshape()
         InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TGridWindow::CellsChanged(const TGridRect &cells)
+void TWin32GridWindow::CellsChanged(const TGridRect &cells)
 {
     Repaint(cells);
     if (grid.Col() >= cells.Left && grid.Col() <= cells.Right && grid.Row() >= cells.Top && grid.Row() <= cells.Bottom)
         updateName();
 }
 
-void TGridWindow::Repaint(const TGridRect &cells)
+void TWin32GridWindow::Repaint(const TGridRect &cells)
 {
     const TRect first = CellRect(cells.Left, cells.Top);
     const TRect last = CellRect(cells.Right, cells.Bottom);
@@ -156,7 +156,7 @@ void TGridWindow::Repaint(const TGridRect &cells)
     InvalidateRect(Handle(), &area, FALSE);
 }
 
-void TGridWindow::ShowCursor(bool)
+void TWin32GridWindow::ShowCursor(bool)
 {
     updateName();
 }
@@ -164,7 +164,7 @@ void TGridWindow::ShowCursor(bool)
 // Readers hear of the cells through the events of the table's children. A
 // reader follows the focus event into a cell and reads its selected state
 // there: the range's events would repeat the cursor's cell, so they are left out.
-void TGridWindow::Announce(TGridEvent event, int column, int row)
+void TWin32GridWindow::Announce(TGridEvent event, int column, int row)
 {
     DWORD raised = 0;
     switch (event) {
@@ -177,13 +177,13 @@ void TGridWindow::Announce(TGridEvent event, int column, int row)
         NotifyWinEvent(raised, Handle(), OBJID_CLIENT, grid.CellStore().ChildId(column, row));
 }
 
-TRect TGridWindow::CellRect(int column, int row) const
+TRect TWin32GridWindow::CellRect(int column, int row) const
 {
     return {column * (cellWidth() + lineWidth()), row * (cellHeight() + lineWidth()), cellWidth(), cellHeight()};
 }
 
 // Asked for every cell of every row a paint goes through: worked out once per DPI.
-int TGridWindow::lineWidth() const
+int TWin32GridWindow::lineWidth() const
 {
     if (lineDpi != CurrentPPI()) {
         lineDpi = CurrentPPI();
@@ -192,9 +192,9 @@ int TGridWindow::lineWidth() const
     return linePixels;
 }
 
-void TGridWindow::ChangeScale(unsigned newDpi)
+void TWin32GridWindow::ChangeScale(unsigned newDpi)
 {
-    TWinControl::ChangeScale(newDpi);
+    TWin32Window::ChangeScale(newDpi);
     if (toolTip)
         SendMessageW(toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     toolsMade = false;
@@ -205,7 +205,7 @@ void TGridWindow::ChangeScale(unsigned newDpi)
 // One tool per normal cell, made when the mouse first comes over the grid
 // (the window starts quicker without them); the tooltip asks for a tool's
 // text each time it shows it.
-void TGridWindow::makeTools()
+void TWin32GridWindow::makeTools()
 {
     if (!toolTip) {
         // comctl32, not imported: the manifest has it loaded with the first standard control.
@@ -244,7 +244,7 @@ void TGridWindow::makeTools()
 }
 
 // The tooltip sees the mouse through the grid rather than by subclassing it.
-void TGridWindow::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
+void TWin32GridWindow::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!toolsMade)
         makeTools();
@@ -256,7 +256,7 @@ void TGridWindow::relayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
     SendMessageW(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-void TGridWindow::updateName()
+void TWin32GridWindow::updateName()
 {
     if (!Handle())
         return;
@@ -266,12 +266,12 @@ void TGridWindow::updateName()
         SetWindowTextW(Handle(), Wide(name));
 }
 
-std::optional<std::pair<int, int>> TGridWindow::cellAt(int x, int y) const
+std::optional<std::pair<int, int>> TWin32GridWindow::cellAt(int x, int y) const
 {
     return grid.CellAt(x, y);
 }
 
-void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
+void TWin32GridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
 {
     const TGridCells &cells = grid.CellStore();
     const COLORREF line = GetSysColor(state.highContrast ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW);
@@ -312,7 +312,7 @@ void TGridWindow::paint(HDC dc, const RECT &dirty, const PaintState &state)
     }
 }
 
-LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TWin32GridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP
         || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_MBUTTONDOWN
@@ -399,10 +399,10 @@ LRESULT TGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(Handle(), nullptr, FALSE);
         break;
     }
-    return TWinControl::HandleMessage(message, wParam, lParam);
+    return TWin32Window::HandleMessage(message, wParam, lParam);
 }
 
 std::unique_ptr<TNativeGrid> CreateNativeGrid(TStringGrid &grid, TNativeParent &parent, TNativeGridEvents &events)
 {
-    return std::make_unique<TGridWindow>(grid, parent, events);
+    return std::make_unique<TWin32GridWindow>(grid, parent, events);
 }

@@ -15,11 +15,11 @@
 class TGridAccessible;
 struct IAccessible;
 
-class TGridWindow : public TWinControl, public TNativeGrid
+class TWin32GridWindow : public TWin32Window, public TNativeGrid
 {
 public:
-    TGridWindow(TStringGrid &owner, const TNativeParent &parent, TNativeGridEvents &input);
-    ~TGridWindow() override;
+    TWin32GridWindow(TStringGrid &owner, const TNativeParent &parent, TNativeGridEvents &input);
+    ~TWin32GridWindow() override;
 
     void Reshape() override;
     void CellsChanged(const TGridRect &cells) override;

@@ -1,4 +1,5 @@
-// For tests: the window that shows a control of the layer.
+// The Win32 peers (vcl/win32/peers.cpp) as tests see them: the window that
+// shows a control of the layer.
 #pragma once
 
 #include "vcl/wintypes.h"

@@ -42,7 +42,7 @@ int heightAt(QMessageBox &box, int width)
 // FitBoxToWorkArea). Qt sizes its box anew when shown and whenever its
 // layout changes (the details), and places it over its owner with less
 // room for the frame than a title bar may take.
-class TBox : public QMessageBox
+class TQtMessageBox : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
@@ -191,7 +191,7 @@ private:
     TBoxOwner ownership;
     bool yesNo;
     bool ended = false;
-    TBox box;
+    TQtMessageBox box;
     QLabel *label = nullptr;
     QRect work;
 };

@@ -1,5 +1,5 @@
-// The native parts of the portable controls and forms on Qt Widgets, and the
-// widget that shows one of them.
+// The Qt peers: the native parts of the portable controls and forms on Qt
+// Widgets, and the widget that shows one of them.
 #pragma once
 
 #include "vcl/native.h"

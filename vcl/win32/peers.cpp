@@ -6,7 +6,7 @@
 #include "vcl/win32/forms.h"
 #include "vcl/win32/gdi.h"
 #include "vcl/win32/keys.h"
-#include "vcl/win32/native.h"
+#include "vcl/win32/peers.h"
 #include "vcl/win32/wstrings.h"
 
 #include <tuple>
@@ -21,10 +21,10 @@ bool isReturn(LPARAM dialogMessage)
 
 // What every standard control's native part does the same way: its text is
 // the window's, and it neither sizes itself nor announces anything unless it says so.
-class TStandardWindow : public TWinControl, public TNativeControl
+class TWin32StandardWindow : public TWin32Window, public TNativeControl
 {
 public:
-    explicit TStandardWindow(TControl &control) : TWinControl(&control) {}
+    explicit TWin32StandardWindow(TControl &control) : TWin32Window(&control) {}
 
     void SetText(const UnicodeString &text) override { SetWindowTextW(Handle(), Wide(text)); }
     void SetEnabled(bool enabled) override { EnableWindow(Handle(), enabled); }
@@ -36,10 +36,10 @@ public:
 
 // A STATIC: plain text, an "&" is shown, not taken for a shortcut. It needs
 // nothing of HandleMessage, so it is not subclassed.
-class TLabelWindow : public TStandardWindow
+class TWin32LabelWindow : public TWin32StandardWindow
 {
 public:
-    TLabelWindow(TControl &control, const TNativeParent &parent) : TStandardWindow(control)
+    TWin32LabelWindow(TControl &control, const TNativeParent &parent) : TWin32StandardWindow(control)
     {
         // Made at the size of its caption: sized again after, it would be placed twice.
         CreateStandardWindow(L"STATIC", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, parent.ParentHandle(), false);
@@ -60,7 +60,7 @@ protected:
     // The stored place scaled, the size of the caption; an empty label keeps its stored size.
     TRect PlacedBounds() const override
     {
-        TRect placed = TWinControl::PlacedBounds();
+        TRect placed = TWin32Window::PlacedBounds();
         if (const UnicodeString &caption = Control()->Caption(); !caption.IsEmpty())
             std::tie(placed.Width, placed.Height) = extentOf(caption);
         return placed;
@@ -90,17 +90,17 @@ int captionWidth(HFONT font, const UnicodeString &caption)
 // A push button. A posted BM_CLICK reaches it even while its form is
 // disabled by a box: the control's rule decides. A caption wider than the
 // button in the form's font is drawn narrower until it fits.
-class TButtonWindow : public TStandardWindow
+class TWin32ButtonWindow : public TWin32StandardWindow
 {
 public:
-    TButtonWindow(TControl &control, const TNativeParent &parent, TNativeEvents &input)
-        : TStandardWindow(control), events(input)
+    TWin32ButtonWindow(TControl &control, const TNativeParent &parent, TNativeEvents &input)
+        : TWin32StandardWindow(control), events(input)
     {
         CreateStandardWindow(L"BUTTON", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, parent.ParentHandle());
         fitCaption();
     }
 
-    ~TButtonWindow() override
+    ~TWin32ButtonWindow() override
     {
         // Before the narrow font goes: the window must not show a deleted font.
         if (Handle())
@@ -109,13 +109,13 @@ public:
 
     void SetText(const UnicodeString &text) override
     {
-        TStandardWindow::SetText(text);
+        TWin32StandardWindow::SetText(text);
         fitCaption();
     }
 
     void ChangeScale(unsigned newDpi) override
     {
-        TWinControl::ChangeScale(newDpi);
+        TWin32Window::ChangeScale(newDpi);
         if (Handle())
             fitCaption();
     }
@@ -141,7 +141,7 @@ protected:
                 return 0;
             break;
         }
-        return TWinControl::HandleMessage(message, wParam, lParam);
+        return TWin32Window::HandleMessage(message, wParam, lParam);
     }
 
     bool Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT &result) override
@@ -191,11 +191,11 @@ private:
 
 // An EDIT, subclassed for Enter: a field that presses its group's button
 // takes the key before the form's dialog handling would.
-class TEditWindow : public TStandardWindow
+class TWin32EditWindow : public TWin32StandardWindow
 {
 public:
-    TEditWindow(TControl &control, const TNativeParent &parent, TNativeEvents &input)
-        : TStandardWindow(control), events(input)
+    TWin32EditWindow(TControl &control, const TNativeParent &parent, TNativeEvents &input)
+        : TWin32StandardWindow(control), events(input)
     {
         CreateStandardWindow(L"EDIT", WS_CHILD | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                              parent.ParentHandle());
@@ -226,7 +226,7 @@ protected:
                 return 0;
             break;
         }
-        return TWinControl::HandleMessage(message, wParam, lParam);
+        return TWin32Window::HandleMessage(message, wParam, lParam);
     }
 
 private:
@@ -234,11 +234,11 @@ private:
 };
 
 // A group-box button: a parent of controls that Tab walks into, painting nothing over them.
-class TGroupBoxWindow : public TStandardWindow, public TNativeParent
+class TWin32GroupBoxWindow : public TWin32StandardWindow, public TNativeParent
 {
 public:
-    TGroupBoxWindow(TControl &control, const TNativeParent &parent)
-        : TStandardWindow(control), TNativeParent(static_cast<const TWinControl &>(*this))
+    TWin32GroupBoxWindow(TControl &control, const TNativeParent &parent)
+        : TWin32StandardWindow(control), TNativeParent(static_cast<const TWin32Window &>(*this))
     {
         CreateStandardWindow(L"BUTTON", WS_CHILD | WS_CLIPCHILDREN | BS_GROUPBOX, WS_EX_CONTROLPARENT,
                              parent.ParentHandle());
@@ -258,20 +258,20 @@ protected:
             FillRect(reinterpret_cast<HDC>(wParam), &inside, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
             return 1;
         }
-        return TWinControl::HandleMessage(message, wParam, lParam);
+        return TWin32Window::HandleMessage(message, wParam, lParam);
     }
 };
 
 } // namespace
 
-TWinControl *WindowOf(const TComponent *control)
+TWin32Window *WindowOf(const TComponent *control)
 {
-    if (auto *window = dynamic_cast<const TWinControl *>(control))
-        return const_cast<TWinControl *>(window);
+    if (auto *window = dynamic_cast<const TWin32Window *>(control))
+        return const_cast<TWin32Window *>(window);
     if (auto *portable = dynamic_cast<const TControl *>(control))
-        return dynamic_cast<TWinControl *>(portable->Native());
+        return dynamic_cast<TWin32Window *>(portable->Native());
     if (auto *form = dynamic_cast<const TForm *>(control))
-        return dynamic_cast<TWinControl *>(form->Native());
+        return dynamic_cast<TWin32Window *>(form->Native());
     return nullptr;
 }
 
@@ -280,19 +280,19 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &
 {
     switch (kind) {
     case TNativeKind::Label:
-        return std::make_unique<TLabelWindow>(control, parent);
+        return std::make_unique<TWin32LabelWindow>(control, parent);
     case TNativeKind::Button:
-        return std::make_unique<TButtonWindow>(control, parent, events);
+        return std::make_unique<TWin32ButtonWindow>(control, parent, events);
     case TNativeKind::Edit:
-        return std::make_unique<TEditWindow>(control, parent, events);
+        return std::make_unique<TWin32EditWindow>(control, parent, events);
     case TNativeKind::GroupBox:
-        return std::make_unique<TGroupBoxWindow>(control, parent);
+        return std::make_unique<TWin32GroupBoxWindow>(control, parent);
     }
     return nullptr;
 }
 
 HWND NativeHandle(const TComponent *control)
 {
-    const TWinControl *window = WindowOf(control);
+    const TWin32Window *window = WindowOf(control);
     return window ? window->Handle() : nullptr;
 }

@@ -36,10 +36,10 @@ LRESULT CALLBACK detailsKeys(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // by the box, where it can be read and copied, by keyboard too (Escape
 // closes it). It is sized for the box's monitor and shows the system's
 // message font, as the box does. It goes with the box.
-class TBoxDetails : public TWinControl
+class TBoxDetails : public TWin32Window
 {
 public:
-    TBoxDetails() : TWinControl(nullptr) {}
+    TBoxDetails() : TWin32Window(nullptr) {}
     // The window before its font.
     ~TBoxDetails() override
     {
@@ -104,7 +104,7 @@ protected:
         }
         if (message == WM_NCDESTROY)
             view = nullptr;
-        return TWinControl::HandleMessage(message, wParam, lParam);
+        return TWin32Window::HandleMessage(message, wParam, lParam);
     }
 
 private:
@@ -426,10 +426,10 @@ private:
 // The box shows its text through MessageBoxW, with a German caption on
 // each button. Modal to its owner as every such box is, and to the whole
 // program where it is the program's.
-class TWinBox final : public TNativeBox
+class TWin32Box final : public TNativeBox
 {
 public:
-    TWinBox(TBoxKind kind, TBoxOwner how, HWND ownerWindow, const UnicodeString &caption)
+    TWin32Box(TBoxKind kind, TBoxOwner how, HWND ownerWindow, const UnicodeString &caption)
         : ownership(how), owner(ownerWindow), type(kind == TBoxKind::Question ? MB_YESNO
                              : kind == TBoxKind::Error  ? MB_OK | MB_ICONERROR
                                                         : MB_OK)
@@ -508,5 +508,5 @@ private:
 std::unique_ptr<TNativeBox> CreateNativeBox(TBoxKind kind, TBoxOwner ownership, void *owner,
                                             const UnicodeString &caption)
 {
-    return std::make_unique<TWinBox>(kind, ownership, static_cast<HWND>(owner), caption);
+    return std::make_unique<TWin32Box>(kind, ownership, static_cast<HWND>(owner), caption);
 }

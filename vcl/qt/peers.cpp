@@ -1,4 +1,4 @@
-#include "vcl/qt/native.h"
+#include "vcl/qt/peers.h"
 #include "vcl/forms.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/keys.h"
@@ -20,7 +20,7 @@ namespace {
 
 // What every control's widget does the same way with its control's state.
 template <class Widget>
-class TControlWidget : public Widget, public TNativeControl
+class TQtControlWidget : public Widget, public TNativeControl
 {
 public:
     using Widget::Widget;
@@ -33,10 +33,10 @@ public:
     }
 };
 
-class TLabelWidget : public TControlWidget<QLabel>
+class TQtLabelWidget : public TQtControlWidget<QLabel>
 {
 public:
-    explicit TLabelWidget(QWidget *parent) : TControlWidget(parent) { setTextFormat(Qt::PlainText); }
+    explicit TQtLabelWidget(QWidget *parent) : TQtControlWidget(parent) { setTextFormat(Qt::PlainText); }
 
     void SetText(const UnicodeString &text) override { setText(ToQString(text)); }
     void FitToText() override
@@ -60,10 +60,10 @@ private:
     bool fitted = false;
 };
 
-class TButtonWidget : public TControlWidget<QPushButton>
+class TQtButtonWidget : public TQtControlWidget<QPushButton>
 {
 public:
-    TButtonWidget(QWidget *parent, TNativeEvents &input) : TControlWidget(parent), events(input)
+    TQtButtonWidget(QWidget *parent, TNativeEvents &input) : TQtControlWidget(parent), events(input)
     {
         connect(this, &QPushButton::clicked, this, [this] { this->events.NativeClick(); });
     }
@@ -87,12 +87,12 @@ private:
 };
 
 // Named for screen readers: the layer's accessible interface for fields knows it by its class.
-class TEditWidget : public TControlWidget<QLineEdit>
+class TQtEditWidget : public TQtControlWidget<QLineEdit>
 {
     Q_OBJECT
 
 public:
-    TEditWidget(QWidget *parent, TNativeEvents &input) : TControlWidget(parent), events(input)
+    TQtEditWidget(QWidget *parent, TNativeEvents &input) : TQtControlWidget(parent), events(input)
     {
         setMaxLength(std::numeric_limits<int>::max());
     }
@@ -117,10 +117,10 @@ private:
     TNativeEvents &events;
 };
 
-class TGroupBoxWidget : public TControlWidget<QGroupBox>, public TNativeParent
+class TQtGroupBoxWidget : public TQtControlWidget<QGroupBox>, public TNativeParent
 {
 public:
-    explicit TGroupBoxWidget(QWidget *parent) : TControlWidget(parent), TNativeParent(static_cast<QWidget &>(*this)) {}
+    explicit TQtGroupBoxWidget(QWidget *parent) : TQtControlWidget(parent), TNativeParent(static_cast<QWidget &>(*this)) {}
 
     void SetText(const UnicodeString &text) override { setTitle(ToQString(text)); }
     void FitToText() override {}
@@ -202,25 +202,25 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &
     std::unique_ptr<TNativeControl> native;
     switch (kind) {
     case TNativeKind::Label: {
-        auto *label = new TLabelWidget(parentWidget);
+        auto *label = new TQtLabelWidget(parentWidget);
         native.reset(label);
         widget = label;
         break;
     }
     case TNativeKind::Button: {
-        auto *button = new TButtonWidget(parentWidget, events);
+        auto *button = new TQtButtonWidget(parentWidget, events);
         native.reset(button);
         widget = button;
         break;
     }
     case TNativeKind::Edit: {
-        auto *field = new TEditWidget(parentWidget, events);
+        auto *field = new TQtEditWidget(parentWidget, events);
         native.reset(field);
         widget = field;
         break;
     }
     case TNativeKind::GroupBox: {
-        auto *group = new TGroupBoxWidget(parentWidget);
+        auto *group = new TQtGroupBoxWidget(parentWidget);
         native.reset(group);
         widget = group;
         break;
@@ -232,4 +232,4 @@ std::unique_ptr<TNativeControl> CreateNativeControl(TNativeKind kind, TControl &
     return native;
 }
 
-#include <native.moc>
+#include <peers.moc>
