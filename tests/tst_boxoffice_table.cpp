@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 using namespace boxoffice;
@@ -199,7 +201,86 @@ public:
         QCoreApplication::processEvents();
     }
 
+    void gridKey(Gittertaste taste, Umschalter umschalter) override
+    {
+        bringToFront();
+        QTableView *view = NativeWidget(form->StringGrid1);
+        view->setFocus(Qt::TabFocusReason);
+        REQUIRE(QApplication::focusWidget() == view);
+        static const Qt::Key codes[] = {Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,      Qt::Key_Right,
+                                        Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,    Qt::Key_PageDown,
+                                        Qt::Key_Space,  Qt::Key_Return, Qt::Key_F2,        Qt::Key_Delete,
+                                        Qt::Key_Backspace, Qt::Key_A,   Qt::Key_X,         Qt::Key_7};
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, umschalter.shift);
+        modifiers.setFlag(Qt::ControlModifier, umschalter.ctrl);
+        modifiers.setFlag(Qt::AltModifier, umschalter.alt);
+        QTest::keyClick(view, codes[int(taste)], modifiers);
+    }
+
+    void gridMouse(Maus maus, int column, int row, bool shift) override
+    {
+        QTableView *view = NativeWidget(form->StringGrid1);
+        const QPoint at = cellPoint(view, column, row);
+        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        // A press brings the window to the front, as the window manager does.
+        if (maus == Maus::Druecken || maus == Maus::Doppelklick)
+            bringToFront();
+        switch (maus) {
+        case Maus::Druecken:
+            QTest::mousePress(view->viewport(), Qt::LeftButton, modifiers, at);
+            break;
+        case Maus::Ziehen: {
+            QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             modifiers);
+            QApplication::sendEvent(view->viewport(), &move);
+            break;
+        }
+        case Maus::Loslassen:
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, modifiers, at);
+            break;
+        case Maus::Doppelklick:
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, modifiers, at);
+            break;
+        }
+    }
+
+    std::pair<int, int> gridCursor() override
+    {
+        TStringGrid *grid = form->StringGrid1;
+        QTableView *view = NativeWidget(grid);
+        CHECK(view->currentIndex() == view->model()->index(grid->Row(), grid->Col()));
+        return {grid->Col(), grid->Row()};
+    }
+
+    std::optional<TGridRect> gridRange() override
+    {
+        TStringGrid *grid = form->StringGrid1;
+        QTableView *view = NativeWidget(grid);
+        const std::optional<TGridRect> range = grid->Selection();
+        QModelIndexList expected;
+        if (range)
+            for (int row = range->Top; row <= range->Bottom; ++row)
+                for (int column = range->Left; column <= range->Right; ++column)
+                    expected << view->model()->index(row, column);
+        QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end());
+        std::sort(expected.begin(), expected.end());
+        CHECK_MESSAGE(selected == expected, "the view selects other cells than the grid's range");
+        return range;
+    }
+
 private:
+    // The middle of a cell, or beyond an edge for a column or row outside the grid.
+    static QPoint cellPoint(QTableView *view, int column, int row)
+    {
+        const QAbstractItemModel *cells = view->model();
+        const int x = column < 0 ? -30 : column >= cells->columnCount() ? 1000
+                                                                         : view->visualRect(cells->index(0, column)).center().x();
+        const int y = row < 0 ? -45 : row >= cells->rowCount() ? 5000 : view->visualRect(cells->index(row, 0)).center().y();
+        return {x, y};
+    }
+
     QAbstractButton *buttonNamed(std::string_view name)
     {
         auto *button = NativeWidget(form)->findChild<QAbstractButton *>(QString::fromUtf8(name.data(), qsizetype(name.size())));

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "vcl/formlayout.h"
+#include "vcl/grids.h"
 #include "vcl/sysutils.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,10 @@ namespace boxoffice {
 
 enum class Symbol { Keins, Fehler, Anderes };
 enum class Taste { Enter, ZifferblockEnter, Leertaste };
+// Keys as the seat grid gets them: the ones that move its cursor, and some
+// that would edit a cell in a grid that allowed it.
+enum class Gittertaste { Hoch, Runter, Links, Rechts, Pos1, Ende, BildHoch, BildRunter, Leertaste, Enter, F2, Entf, Ruecktaste, A, X, Sieben };
+enum class Maus { Druecken, Ziehen, Loslassen, Doppelklick };
 
 // The modifiers held with a key.
 struct Umschalter
@@ -117,6 +123,18 @@ public:
     // those modifiers held, or repeated while it is held down; returns once
     // it is handled and the boxes it opened are answered.
     virtual void key(std::string_view control, Taste taste, Umschalter umschalter = {}, bool repeated = false) = 0;
+    // The grid gets the focus, then the key as the keyboard sends it with
+    // those modifiers held; returns once it is handled.
+    virtual void gridKey(Gittertaste taste, Umschalter umschalter = {}) = 0;
+    // The left button over the middle of the grid's cell (column, row): pressed
+    // (with Shift held or not), moved while held, let go or double-clicked. A
+    // column or row of -1 lies beyond the grid's left or top edge, ColCount or
+    // RowCount beyond its right or bottom one.
+    virtual void gridMouse(Maus maus, int column, int row, bool shift = false) = 0;
+    // The portable grid's cursor (column, row) and range; the fixture checks
+    // that the native grid shows the same.
+    virtual std::pair<int, int> gridCursor() = 0;
+    virtual std::optional<TGridRect> gridRange() = 0;
     // No modal box holds the main window now.
     virtual bool windowTakesInput() = 0;
 };

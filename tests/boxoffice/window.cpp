@@ -1,5 +1,6 @@
 // The main window itself, the same cases on every platform: its stored
-// layout, the way Tab walks it, and what Enter and Space press.
+// layout, the way Tab walks it, what Enter and Space press, and the seat
+// grid's cursor under the keys and the mouse.
 #include "boxoffice/fixture.h"
 #include "boxoffice/layout.h"
 #include "boxoffice/text.h"
@@ -171,4 +172,108 @@ TEST_CASE("Enter with Shift, Ctrl or Alt, or held down, presses nothing in a fie
         fenster->key("Edit2", Taste::Enter);
         CHECK(textsOf(fenster->takeBoxes()) == std::vector<UnicodeString>{texte::verkauft20});
     }
+}
+
+namespace {
+
+struct Druck
+{
+    Gittertaste taste;
+    bool shift = false;
+    bool ctrl = false;
+};
+
+} // namespace
+
+// The cursor stays on the normal cells; Shift grows the range from where it was.
+TEST_CASE("the grid's keys move its cursor and range, within the normal cells")
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<Druck> keys;
+        std::pair<int, int> cursor;
+        std::optional<TGridRect> range;
+    };
+    using G = Gittertaste;
+    const Row rows[] = {
+        {"none: on the first normal cell, no range", {}, {1, 1}, std::nullopt},
+        {"up and left stop before the fixed cells", {{G::Hoch}, {G::Links}}, {1, 1}, TGridRect{1, 1, 1, 1}},
+        {"down and right", {{G::Runter}, {G::Rechts}}, {2, 2}, TGridRect{2, 2, 2, 2}},
+        {"end and page down", {{G::Ende}, {G::BildRunter}}, {10, 18}, TGridRect{10, 18, 10, 18}},
+        {"page up stops on the first normal row", {{G::Rechts}, {G::BildRunter}, {G::BildHoch}}, {2, 1}, TGridRect{2, 1, 2, 1}},
+        {"home stops on the first normal column", {{G::Ende}, {G::Runter}, {G::Pos1}}, {1, 2}, TGridRect{1, 2, 1, 2}},
+        {"shift grows a range from the anchor", {{G::Runter}, {G::Runter, true}, {G::Rechts, true}, {G::Rechts, true}}, {3, 3}, TGridRect{1, 2, 3, 3}},
+        {"shift back over the anchor", {{G::Ende}, {G::Runter}, {G::Links, true}, {G::Hoch, true}}, {9, 1}, TGridRect{9, 1, 10, 2}},
+        {"shift page up from the last row", {{G::BildRunter}, {G::BildHoch, true}}, {1, 1}, TGridRect{1, 1, 1, 18}},
+        {"ctrl+a selects no more", {{G::Runter}, {G::A, false, true}}, {1, 2}, TGridRect{1, 2, 1, 2}},
+        {"space keeps the range", {{G::Rechts}, {G::Runter, true}, {G::Leertaste}}, {2, 2}, TGridRect{2, 1, 2, 2}},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        std::unique_ptr<Fixture> fenster = OpenBoxOffice();
+        for (const Druck &druck : row.keys)
+            fenster->gridKey(druck.taste, {druck.shift, druck.ctrl, false});
+        CHECK(fenster->gridCursor() == row.cursor);
+        CHECK(fenster->gridRange() == row.range);
+    }
+}
+
+// Pressed on one cell, let go on another; a fixed cell takes no click; Shift extends.
+TEST_CASE("the mouse selects a range of cells, stopped at the grid's edges")
+{
+    std::unique_ptr<Fixture> fenster = OpenBoxOffice();
+    fenster->gridMouse(Maus::Druecken, 3, 4);
+    fenster->gridMouse(Maus::Ziehen, 5, 7);
+    fenster->gridMouse(Maus::Loslassen, 5, 7);
+    CHECK(fenster->gridRange() == TGridRect{3, 4, 5, 7});
+    CHECK(fenster->gridCursor() == std::pair{5, 7});
+    CHECK(fenster->focused() == "StringGrid1");
+
+    fenster->gridMouse(Maus::Druecken, 0, 9);
+    fenster->gridMouse(Maus::Loslassen, 0, 9);
+    CHECK(fenster->gridRange() == TGridRect{3, 4, 5, 7});
+    CHECK(fenster->gridCursor() == std::pair{5, 7});
+
+    fenster->gridMouse(Maus::Druecken, 8, 2);
+    fenster->gridMouse(Maus::Loslassen, 8, 2);
+    fenster->gridMouse(Maus::Druecken, 6, 3, true);
+    fenster->gridMouse(Maus::Loslassen, 6, 3, true);
+    CHECK(fenster->gridRange() == TGridRect{6, 2, 8, 3});
+    CHECK(fenster->gridCursor() == std::pair{6, 3});
+
+    // Dragged out of the grid, the cursor stops at its edges: above and left
+    // of it, then below and right; let go, it stays.
+    fenster->gridMouse(Maus::Druecken, 3, 4);
+    fenster->gridMouse(Maus::Ziehen, -1, -1);
+    CHECK(fenster->gridRange() == TGridRect{1, 1, 3, 4});
+    CHECK(fenster->gridCursor() == std::pair{1, 1});
+    fenster->gridMouse(Maus::Ziehen, fenster->colCount(), fenster->rowCount());
+    CHECK(fenster->gridRange() == TGridRect{3, 4, 10, 18});
+    fenster->gridMouse(Maus::Loslassen, fenster->colCount(), fenster->rowCount());
+    fenster->gridMouse(Maus::Ziehen, 5, 5);
+    CHECK(fenster->gridRange() == TGridRect{3, 4, 10, 18});
+    CHECK(fenster->gridCursor() == std::pair{10, 18});
+}
+
+TEST_CASE("typing into the grid changes nothing, nor moves its cursor")
+{
+    std::unique_ptr<Fixture> fenster = OpenBoxOffice();
+    const UnicodeString takingsBefore = fenster->takingsLabel();
+    fenster->gridMouse(Maus::Doppelklick, 4, 3);
+    using G = Gittertaste;
+    for (const G taste : {G::X, G::Sieben, G::F2, G::X, G::Enter, G::Entf, G::Ruecktaste, G::Leertaste})
+        fenster->gridKey(taste);
+    fenster->gridKey(G::X, {true, false, false});
+    CHECK(fenster->takeBoxes().empty());
+    for (int row = 0; row < fenster->rowCount(); ++row)
+        for (int column = 0; column < fenster->colCount(); ++column)
+            CHECK(fenster->cell(column, row).IsEmpty());
+    for (int reihe = 1; reihe <= 18; ++reihe)
+        for (int platz = 1; platz <= 10; ++platz)
+            CHECK(fenster->owner(reihe, platz).empty());
+    CHECK(fenster->takings() == 0);
+    CHECK(fenster->takingsLabel() == takingsBefore);
+    CHECK(fenster->gridCursor() == std::pair{4, 3});
+    CHECK(fenster->gridRange() == TGridRect{4, 3, 4, 3});
 }

@@ -179,6 +179,73 @@ public:
         Application->ProcessMessages();
     }
 
+    // As the system sends it, the modifiers in the thread's key state; a
+    // character key brings its character as the message loop would.
+    void gridKey(Gittertaste taste, Umschalter umschalter) override
+    {
+        static const UINT codes[] = {VK_UP,    VK_DOWN,   VK_LEFT,   VK_RIGHT, VK_HOME, VK_END,
+                                     VK_PRIOR, VK_NEXT,   VK_SPACE,  VK_RETURN, VK_F2,  VK_DELETE,
+                                     VK_BACK,  UINT('A'), UINT('X'), UINT('7')};
+        const UINT code = codes[int(taste)];
+        const HWND grid = NativeHandle(kasse.form->StringGrid1);
+        SetForegroundWindow(NativeHandle(kasse.form));
+        SetFocus(grid);
+        REQUIRE(GetFocus() == grid);
+        BYTE saved[256], state[256];
+        REQUIRE(GetKeyboardState(saved));
+        std::copy(std::begin(saved), std::end(saved), std::begin(state));
+        if (umschalter.shift)
+            state[VK_SHIFT] |= 0x80;
+        if (umschalter.ctrl)
+            state[VK_CONTROL] |= 0x80;
+        if (umschalter.alt)
+            state[VK_MENU] |= 0x80;
+        SetKeyboardState(state);
+        PostMessageW(grid, WM_KEYDOWN, code, 1);
+        if (code == 'X' || code == '7' || code == VK_SPACE)
+            PostMessageW(grid, WM_CHAR, umschalter.shift || code != 'X' ? code : L'x', 1);
+        Kasse::post(grid, WM_KEYUP, code, LPARAM(0xC0000001));
+        SetKeyboardState(saved);
+    }
+
+    void gridMouse(Maus maus, int column, int row, bool shift) override
+    {
+        TStringGrid *grid = kasse.form->StringGrid1;
+        const HWND window = NativeHandle(grid);
+        const TRect first = grid->CellRect(1, 1);
+        const int x = column < 0 ? -30 : column >= grid->ColCount() ? 1000 : grid->CellRect(column, 1).Left + first.Width / 2;
+        const int y = row < 0 ? -45 : row >= grid->RowCount() ? 5000 : grid->CellRect(1, row).Top + first.Height / 2;
+        const LPARAM at = MAKELPARAM(x & 0xFFFF, y & 0xFFFF);
+        const WPARAM held = MK_LBUTTON | (shift ? MK_SHIFT : 0);
+        switch (maus) {
+        case Maus::Druecken:
+            Kasse::post(window, WM_LBUTTONDOWN, held, at);
+            break;
+        case Maus::Ziehen:
+            Kasse::post(window, WM_MOUSEMOVE, held, at);
+            break;
+        case Maus::Loslassen:
+            Kasse::post(window, WM_LBUTTONUP, held & ~WPARAM(MK_LBUTTON), at);
+            // The grid follows the mouse beyond its window only while it is held.
+            CHECK(GetCapture() == nullptr);
+            break;
+        case Maus::Doppelklick:
+            Kasse::post(window, WM_LBUTTONDOWN, held, at);
+            Kasse::post(window, WM_LBUTTONUP, held & ~WPARAM(MK_LBUTTON), at);
+            Kasse::post(window, WM_LBUTTONDBLCLK, held, at);
+            Kasse::post(window, WM_LBUTTONUP, held & ~WPARAM(MK_LBUTTON), at);
+            break;
+        }
+    }
+
+    std::pair<int, int> gridCursor() override
+    {
+        const TStringGrid *grid = kasse.form->StringGrid1;
+        return {grid->Col(), grid->Row()};
+    }
+
+    std::optional<TGridRect> gridRange() override { return kasse.form->StringGrid1->Selection(); }
+
 private:
     // The form's or a control's name for its native window; "" for any other.
     std::string nameOf(HWND window) const

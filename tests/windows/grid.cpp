@@ -23,49 +23,11 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
         for (int column = 0; column < 11; ++column)
             CHECK(grid->Cells(column, row).IsEmpty());
 
-    // The cursor starts on the first normal cell; the fixed cells are out of its reach.
-    CHECK(grid->Col() == 1);
-    CHECK(grid->Row() == 1);
-    CHECK_FALSE(grid->Selection());
-    Kasse::key(NativeHandle(grid), VK_UP);
-    Kasse::key(NativeHandle(grid), VK_LEFT);
-    CHECK(grid->Col() == 1);
-    CHECK(grid->Row() == 1);
+    // The cursor under the keys and the mouse is the window table's
+    // (tests/boxoffice/window.cpp); here what a reader hears of it.
     Kasse::key(NativeHandle(grid), VK_DOWN);
     Kasse::key(NativeHandle(grid), VK_RIGHT);
-    CHECK(grid->Col() == 2);
-    CHECK(grid->Row() == 2);
     CHECK(WindowTextOf(NativeHandle(grid)) == "Reihe 2, Platz 2, frei");
-
-    // A range with the mouse: pressed on one cell, let go on another.
-    const auto at = [grid](int column, int row) {
-        const TRect cell = grid->CellRect(column, row);
-        return MAKELPARAM(cell.Left + 10, cell.Top + 10);
-    };
-    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
-    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 7));
-    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(5, 7));
-    REQUIRE(grid->Selection());
-    CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
-    CHECK(GetFocus() == NativeHandle(grid));
-    // Dragged out of the grid, the cursor stops at its edges, as on Linux; let go, it stays.
-    const auto point = [](int x, int y) { return MAKELPARAM(x & 0xFFFF, y & 0xFFFF); };
-    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
-    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, point(-30, -45));
-    CHECK(*grid->Selection() == TGridRect{1, 1, 3, 4});
-    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, point(1000, 5000));
-    CHECK(*grid->Selection() == TGridRect{3, 4, 10, 18});
-    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, point(1000, 5000));
-    CHECK(GetCapture() == nullptr);
-    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 5));
-    CHECK(*grid->Selection() == TGridRect{3, 4, 10, 18});
-    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
-    Kasse::post(NativeHandle(grid), WM_MOUSEMOVE, MK_LBUTTON, at(5, 7));
-    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(5, 7));
-    // A fixed cell takes no click.
-    Kasse::post(NativeHandle(grid), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 9));
-    Kasse::post(NativeHandle(grid), WM_LBUTTONUP, 0, at(0, 9));
-    CHECK(*grid->Selection() == TGridRect{3, 4, 5, 7});
 
     // Shift and the arrows from the keyboard, through the system's input: the range grows from the cursor.
     SetForegroundWindow(NativeHandle(kasse.form));
@@ -80,27 +42,9 @@ TEST_CASE("the seat grid: 11 x 19 cells of 20 px, fixed first row and column, a 
         typed[i].ki.dwFlags = keys[i][1];
     }
     REQUIRE(SendInput(UINT(std::size(typed)), typed, sizeof(INPUT)) == std::size(typed));
-    PumpUntil([grid] { return grid->Col() == 2 && grid->Row() == 8; }, "Shift+Down, Shift+Right");
+    PumpUntil([grid] { return grid->Col() == 2 && grid->Row() == 3; }, "Shift+Down, Shift+Right");
     REQUIRE(grid->Selection());
-    CHECK(*grid->Selection() == TGridRect{1, 7, 2, 8});
-}
-
-TEST_CASE("typing into the grid changes nothing")
-{
-    Kasse kasse;
-    TStringGrid *grid = kasse.form->StringGrid1;
-    const Kasse::Stand before = kasse.stand();
-    const TRect cell = grid->CellRect(4, 3);
-    Kasse::post(NativeHandle(grid), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.Left + 5, cell.Top + 5));
-    for (const UINT key : {UINT('X'), UINT('7'), UINT(VK_F2), UINT(VK_DELETE), UINT(VK_BACK), UINT(VK_RETURN),
-                           UINT(VK_SPACE)})
-        Kasse::key(NativeHandle(grid), key);
-    Kasse::post(NativeHandle(grid), WM_CHAR, L'X', 1);
-    CHECK(kasse.stand() == before);
-    CHECK(kasse.boxes.seen.empty());
-    // Nor do they move the cursor or its range, as on Linux.
-    CHECK(std::pair{grid->Col(), grid->Row()} == std::pair{4, 3});
-    CHECK(grid->Selection() == TGridRect{4, 3, 4, 3});
+    CHECK(*grid->Selection() == TGridRect{1, 2, 2, 3});
 }
 
 TEST_CASE("each seat has a tooltip with its price; the zones are tinted as on every platform")
