@@ -18,6 +18,17 @@
 
 namespace {
 
+// An Enter that the control's press takes, reported with what is held with it;
+// any other key goes on to the widget.
+bool takesEnter(QKeyEvent &event, TNativeEvents &events)
+{
+    const TKeyPress key = KeyPressOf(event);
+    if (key.Key != TKey::Enter || !events.NativeEnter(key))
+        return false;
+    event.accept();
+    return true;
+}
+
 // What every control's widget does the same way with its control's state.
 template <class Widget>
 class TQtControlWidget : public Widget, public TNativeControl
@@ -75,11 +86,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (const TKeyPress key = KeyPressOf(*event); key.Key == TKey::Enter && events.NativeEnter(key)) {
-            event->accept();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
+        if (!takesEnter(*event, events))
+            QPushButton::keyPressEvent(event);
     }
 
 private:
@@ -106,11 +114,8 @@ protected:
     // Before the line edit, which would signal any Enter, whatever is held with it.
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (const TKeyPress key = KeyPressOf(*event); key.Key == TKey::Enter && events.NativeEnter(key)) {
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
+        if (!takesEnter(*event, events))
+            QLineEdit::keyPressEvent(event);
     }
 
 private:

@@ -32,6 +32,39 @@ public:
     void SetBounds(const TRect &) override { Place(); }
     void FitToText() override {}
     void AnnounceText(const UnicodeString &) override {}
+
+protected:
+    enum class TEnterWanted { Always, AsTheControlSays };
+
+    // Enter for a control whose press takes it: the dialog code that brings
+    // it here instead of to the form, the key reported with what is held with
+    // it, and its character, which would beep. False for any other message,
+    // which goes on to the window.
+    bool TakesEnter(TNativeEvents &events, TEnterWanted wanted, UINT message, WPARAM wParam, LPARAM lParam,
+                    LRESULT &result)
+    {
+        const auto isWanted = [&] { return wanted == TEnterWanted::Always || events.NativeWantsEnter(); };
+        switch (message) {
+        case WM_GETDLGCODE:
+            if (!isReturn(lParam) || !isWanted())
+                return false;
+            result = DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
+            return true;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (wParam != VK_RETURN || !events.NativeEnter(KeyPressOf(message, wParam, lParam)))
+                return false;
+            result = 0;
+            return true;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if ((wParam != L'\r' && wParam != L'\n') || !isWanted())
+                return false;
+            result = 0;
+            return true;
+        }
+        return false;
+    }
 };
 
 // A STATIC: plain text, an "&" is shown, not taken for a shortcut. It needs
@@ -123,24 +156,10 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        switch (message) {
-        case WM_GETDLGCODE:
-            // Enter on a focused button comes to it instead of going to the form.
-            if (isReturn(lParam))
-                return DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
-            break;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (wParam == VK_RETURN && events.NativeEnter(KeyPressOf(message, wParam, lParam)))
-                return 0;
-            break;
-        case WM_CHAR:
-        case WM_SYSCHAR:
-            // The character of that Enter, which would beep.
-            if (wParam == L'\r' || wParam == L'\n')
-                return 0;
-            break;
-        }
+        // Enter on a focused button comes to it instead of going to the form.
+        LRESULT result = 0;
+        if (TakesEnter(events, TEnterWanted::Always, message, wParam, lParam, result))
+            return result;
         return TWin32Window::HandleMessage(message, wParam, lParam);
     }
 
@@ -208,24 +227,11 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        switch (message) {
-        case WM_GETDLGCODE:
-            // Enter comes to the field instead of going to the form as a default-button press.
-            if (isReturn(lParam) && events.NativeWantsEnter())
-                return DefaultHandler(message, wParam, lParam) | DLGC_WANTMESSAGE;
-            break;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (wParam == VK_RETURN && events.NativeEnter(KeyPressOf(message, wParam, lParam)))
-                return 0;
-            break;
-        case WM_CHAR:
-        case WM_SYSCHAR:
-            // The character of that Enter: a field of one line has no use for it.
-            if ((wParam == L'\r' || wParam == L'\n') && events.NativeWantsEnter())
-                return 0;
-            break;
-        }
+        // Enter in a field of a group comes to it instead of going to the form as a
+        // default-button press; a field of one line has no use for its character.
+        LRESULT result = 0;
+        if (TakesEnter(events, TEnterWanted::AsTheControlSays, message, wParam, lParam, result))
+            return result;
         return TWin32Window::HandleMessage(message, wParam, lParam);
     }
 
