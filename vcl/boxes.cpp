@@ -103,6 +103,17 @@ TRect FitBoxToWorkArea(const TBoxMeasure &box)
     return fitted;
 }
 
+bool BoxTextFits(const TBoxTextMeasure &box)
+{
+    const int textRoom = box.Work.Width - box.Beside;
+    const int heightRoom = box.Work.Height - box.FrameHeight;
+    if (textRoom <= 0 || heightRoom <= 0)
+        return false;
+    if (box.Unbroken && box.Unbroken->first <= textRoom && box.Unbroken->second <= heightRoom)
+        return true;
+    return box.WidestLineAt(textRoom) <= textRoom && box.ClientHeightAt(box.Work.Width - box.FrameWidth) <= heightRoom;
+}
+
 void EndOpenBoxes()
 {
     for (TOpenBox *open : std::vector<TOpenBox *>(openBoxes))

@@ -5,6 +5,8 @@
 #include "vcl/native.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // Shows a box and returns its answer (IDOK, IDYES, IDNO, or 0). A box
 // without an owner is asked once at a time: asked again with the same text
@@ -57,3 +59,24 @@ struct TBoxMeasure
 // none does), and no taller than it. Resized, it keeps its centre; either
 // way it is then moved within the work area.
 TRect FitBoxToWorkArea(const TBoxMeasure &box);
+
+// Whether a box's text fits the work area whole, decided once for every
+// platform before the box is laid out, so from what the native part measures
+// or allows for: the frame, the room beside the text (frame, icon, margins),
+// the box's client height at a client width and the widest line of the text
+// broken to a width. It fits if no line is wider than the room beside the
+// icon leaves and the box, widened to the work area, is no taller than it
+// (so FitBoxToWorkArea finds a width for it). Unbroken, where the native part
+// knows it at little cost: the text's width on one line each and the box's
+// client height then, which settles a short text without breaking it.
+struct TBoxTextMeasure
+{
+    TRect Work;
+    int FrameWidth = 0;
+    int FrameHeight = 0;
+    int Beside = 0;
+    std::optional<std::pair<int, int>> Unbroken; // text width, client height
+    std::function<int(int clientWidth)> ClientHeightAt;
+    std::function<int(int textWidth)> WidestLineAt;
+};
+bool BoxTextFits(const TBoxTextMeasure &box);

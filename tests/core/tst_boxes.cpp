@@ -223,3 +223,50 @@ TEST_CASE("a box is fitted to the work area: as laid out, moved within it, or as
         CHECK(fitted.Height == row.fitted.Height);
     }
 }
+
+// Whether a text fits, the same on every platform: a text of so many square
+// pixels whose longest unbreakable piece is so wide, in a box whose frame
+// takes 48 px each way and which needs 160 px beside its text.
+TEST_CASE("a box's text fits when no line is wider than the room beside the icon and the widened box is no taller than the work area")
+{
+    struct Row
+    {
+        const char *name;
+        TRect work;
+        int textArea, longestPiece;
+        std::optional<std::pair<int, int>> unbroken;
+        bool fits, laidOut;
+    };
+    const Row rows[] = {
+        {"short, on one line: not laid out", {0, 0, 800, 600}, 0, 0, std::pair{300, 100}, true, false},
+        {"one line wider than the room: broken, and fits", {0, 0, 800, 600}, 640 * 400, 100, std::pair{5000, 20},
+         true, true},
+        {"broken, exactly as tall as the room", {0, 0, 800, 600}, 752 * 552, 100, std::nullopt, true, true},
+        {"broken, a pixel taller", {0, 0, 800, 600}, 752 * 552 + 1, 100, std::nullopt, false, true},
+        {"a piece exactly as wide as the room", {0, 0, 800, 600}, 1000, 640, std::nullopt, true, true},
+        {"a piece a pixel wider", {0, 0, 800, 600}, 1000, 641, std::nullopt, false, true},
+        {"unbroken, too tall: broken cannot help", {0, 0, 800, 600}, 752 * 600, 100, std::pair{300, 600}, false,
+         true},
+        {"a work area smaller than the frame", {0, 0, 150, 40}, 1, 1, std::pair{1, 1}, false, false},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(std::string(row.name));
+        bool laidOut = false;
+        TBoxTextMeasure box;
+        box.Work = row.work;
+        box.FrameWidth = 48;
+        box.FrameHeight = 48;
+        box.Beside = 160;
+        box.Unbroken = row.unbroken;
+        box.WidestLineAt = [&](int) {
+            laidOut = true;
+            return row.longestPiece;
+        };
+        box.ClientHeightAt = [&](int width) {
+            laidOut = true;
+            return (row.textArea + width - 1) / width;
+        };
+        CHECK(BoxTextFits(box) == row.fits);
+        CHECK(laidOut == row.laidOut);
+    }
+}

@@ -21,6 +21,8 @@ namespace {
 // most, as far as a box whose frame is not known yet has to allow for them.
 constexpr int frameAllowance = 48;
 constexpr int bordersAllowance = 16;
+// And what the frame, the icon and the margins take beside a box's text at most.
+constexpr int besideAllowance = 160;
 
 QRect workArea(const QWidget &box)
 {
@@ -120,23 +122,30 @@ public:
 
     // Fonts differ in how wide they draw what the rule counts (some give every
     // combining mark a width of its own): measured, and broken more often
-    // until the longest line fits the screen beside the icon.
-    // The box may then grow as wide as the work area.
+    // until the box fits (vcl/boxes.h, BoxTextFits). Lines that fit beside the
+    // icon unbroken make the box as tall as they are: no need to lay the text
+    // out for breaking (a text document of its own), as Qt would not either.
     bool Fits(const UnicodeString &text) override
     {
         box.setText(ToQString(text));
         if (!label)
             return true;
-        // Lines that fit beside the icon unbroken make the box as tall as they are: no
-        // need to lay the text out for breaking (a text document of its own), as Qt
-        // would not either.
         label->setWordWrap(false);
-        if (label->sizeHint().width() <= work.width() - 160
-            && box.sizeHint().height() <= work.height() - frameAllowance)
-            return true;
-        label->setWordWrap(true);
-        return label->minimumSizeHint().width() <= work.width() - 160
-               && heightAt(box, work.width() - frameAllowance) <= work.height() - frameAllowance;
+        TBoxTextMeasure measure;
+        measure.Work = {work.x(), work.y(), work.width(), work.height()};
+        measure.FrameWidth = frameAllowance;
+        measure.FrameHeight = frameAllowance;
+        measure.Beside = besideAllowance;
+        measure.Unbroken = std::pair{label->sizeHint().width(), box.sizeHint().height()};
+        measure.WidestLineAt = [this](int) {
+            label->setWordWrap(true);
+            return label->minimumSizeHint().width();
+        };
+        measure.ClientHeightAt = [this](int clientWidth) {
+            label->setWordWrap(true);
+            return heightAt(box, clientWidth);
+        };
+        return BoxTextFits(measure);
     }
 
     int Run(const UnicodeString &text, const UnicodeString &details) override

@@ -204,9 +204,10 @@ HFONT messageFont(const LOGFONTW &shape)
     return font.get();
 }
 
-// Whether a box with this text would fit the monitor's work area once laid
-// out as wide as it may be: the room beside and around the text (frame,
-// caption, icon, buttons) is allowed for generously.
+// Whether a box with this text would fit the monitor's work area
+// (vcl/boxes.h, BoxTextFits). The box is not made yet: the room beside and
+// around the text (frame, caption, icon, buttons) is allowed for generously,
+// and the text's height stands for the client area's.
 bool boxFits(HMONITOR monitor, const UnicodeString &text)
 {
     NONCLIENTMETRICSW metrics{};
@@ -218,9 +219,24 @@ bool boxFits(HMONITOR monitor, const UnicodeString &text)
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     const TSelectObject font(dc, messageFont(metrics.lfMessageFont));
     const int room = MulDiv(200, dpi, 96);
-    const int width = work.right - work.left - room;
-    const SIZE size = textSize(dc, text, width);
-    return size.cx <= width && size.cy <= work.bottom - work.top - room;
+    TBoxTextMeasure measure;
+    measure.Work = {work.left, work.top, work.right - work.left, work.bottom - work.top};
+    measure.FrameWidth = room;
+    measure.FrameHeight = room;
+    measure.Beside = room;
+    // Both measures ask for the same width: laid out once.
+    int measuredAt = -1;
+    SIZE size{};
+    const auto sizeAt = [&](int width) -> const SIZE & {
+        if (width != measuredAt) {
+            size = textSize(dc, text, width);
+            measuredAt = width;
+        }
+        return size;
+    };
+    measure.WidestLineAt = [&](int width) { return int(sizeAt(width).cx); };
+    measure.ClientHeightAt = [&](int clientWidth) { return int(sizeAt(clientWidth).cy); };
+    return BoxTextFits(measure);
 }
 
 // The box lays its text out in a narrow column, however long it is: the
