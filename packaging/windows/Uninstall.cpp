@@ -136,6 +136,25 @@ UINT refuse(bool quiet, std::wstring_view what, std::wstring_view path, DWORD er
     return failed;
 }
 
+// Whether the two files hold the same bytes.
+bool same(HANDLE one, HANDLE other)
+{
+    static char ours[65536];
+    static char theirs[65536];
+    for (;;) {
+        DWORD read = 0;
+        DWORD readToo = 0;
+        if (!ReadFile(one, ours, sizeof ours, &read, nullptr) || !ReadFile(other, theirs, sizeof theirs, &readToo, nullptr) ||
+            read != readToo)
+            return false;
+        if (read == 0)
+            return true;
+        for (DWORD i = 0; i < read; ++i)
+            if (ours[i] != theirs[i])
+                return false;
+    }
+}
+
 // The copy, deleted as soon as it has ended; should it still be open, at the next restart.
 void remove(const wchar_t *path)
 {
@@ -186,6 +205,26 @@ UINT run()
                       copy, error);
     }
 
+    // Others may write to %TEMP% (this user's programs that are not elevated):
+    // from here until the copy runs no one can change it, and it is checked to
+    // be the uninstaller's bytes.
+    const HANDLE held = CreateFileW(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        remove(copy);
+        return refuse(quiet, L"Die Kopie der Deinstallation ist nicht zu öffnen.", copy, error);
+    }
+    const HANDLE original = CreateFileW(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
+    const bool unchanged = original != INVALID_HANDLE_VALUE && same(held, original);
+    if (original != INVALID_HANDLE_VALUE)
+        CloseHandle(original);
+    if (!unchanged) {
+        CloseHandle(held);
+        remove(copy);
+        return refuse(quiet, L"Die Kopie der Deinstallation ist verändert worden.", copy, ERROR_SUCCESS);
+    }
+
     line += L"\"";
     line += copy;
     line += L"\"";
@@ -193,14 +232,19 @@ UINT run()
     line += L" _?=";
     line += folder;
     if (line.overflowed() || line.length() > longestLine) {
+        CloseHandle(held);
         remove(copy);
         return refuse(quiet, L"Die Befehlszeile ist zu lang.", {}, ERROR_SUCCESS);
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(copy, line.data(), nullptr, nullptr, FALSE, 0, nullptr, temp, &startup, &started)) {
-        const DWORD error = GetLastError();
+    const bool startedOk =
+        CreateProcessW(copy, line.data(), nullptr, nullptr, FALSE, 0, nullptr, temp, &startup, &started);
+    const DWORD startError = GetLastError();
+    CloseHandle(held);
+    if (!startedOk) {
+        const DWORD error = startError;
         remove(copy);
         return refuse(quiet, L"Die Deinstallation startet nicht.", copy, error);
     }

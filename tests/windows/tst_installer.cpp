@@ -4,7 +4,8 @@
 //   tst_installer -ts=installed          after SETUP.exe /S: the entry under Apps & features,
 //                                        the folder, the Start-menu link, the program started by it
 //   tst_installer -ts=running SETUP.exe  while the installed program runs, neither the
-//                                        uninstaller nor SETUP.exe changes anything
+//                                        uninstaller nor SETUP.exe changes anything; nor does
+//                                        the uninstaller where it cannot run NSIS's
 //   tst_installer -ts=uninstall          the registered quiet uninstall removes all of it
 //   tst_installer -ts=nested SETUP.exe   an install into new nested folders removes them again,
 //                                        however the uninstaller is started
@@ -700,42 +701,56 @@ TEST_SUITE("running")
             }
     }
 
-    TEST_CASE("without NSIS's uninstaller beside it, the uninstaller fails with exit code 2, silent or saying why")
+    TEST_CASE("where it cannot run NSIS's uninstaller, the uninstaller fails with exit code 2, silent or saying why")
     {
         const std::wstring core = installFolder() + L"\\Uninstall.dat";
         const std::wstring aside = installFolder() + L"\\Uninstall.dat.beiseite";
+        // NSIS reads 1023 characters of its command line: with these arguments the
+        // folder after " _?=" would lose its last few (as many as the copy's name
+        // in %TEMP%, of up to four hex digits, is shorter): another folder.
+        const std::size_t copyName = tempFolder().size() + std::wstring_view(L"\\Kul0000.tmp").size();
+        const std::wstring tooLong =
+            entry(L"QuietUninstallString") + L" /" +
+            std::wstring(1023 + 6 - (2 + copyName + 5 + 4 + installFolder().size()), L'x');
+        const std::string missing = "Kulissenhof kann nicht deinstalliert werden: Eine Datei fehlt.\n\n" + utf8(core);
         const struct
         {
             const char *name;
             std::wstring command;
-            bool box;
+            bool coreAside;
+            std::string says; // empty: no box
         } cases[] = {
-            {"the registered quiet uninstall", entry(L"QuietUninstallString"), false},
-            {"the registered uninstall", entry(L"UninstallString"), true},
+            {"Uninstall.dat missing, the registered quiet uninstall", entry(L"QuietUninstallString"), true, ""},
+            {"Uninstall.dat missing, the registered uninstall", entry(L"UninstallString"), true, missing},
+            {"a command line too long for NSIS", tooLong, false, ""},
         };
         for (const auto &c : cases)
             SUBCASE(c.name)
             {
-                REQUIRE(MoveFileW(core.c_str(), aside.c_str()));
+                if (c.coreAside)
+                    REQUIRE(MoveFileW(core.c_str(), aside.c_str()));
+                const std::vector<std::string> tempBefore = filesIn(tempFolder());
                 Started run(c.command);
-                if (c.box) {
+                if (!c.says.empty()) {
                     HWND box = nullptr;
                     REQUIRE(waitFor([&] {
                         return (box = topWindow(run.id, L"#32770", L"Deinstallation von Kulissenhof")) != nullptr;
                     }));
                     const std::string text = utf8(textOf(GetDlgItem(box, 0xFFFF)));
-                    const std::string expected =
-                        "Kulissenhof kann nicht deinstalliert werden: Eine Datei fehlt.\n\n" + utf8(core) + "\n\n";
                     INFO("the box says: ", text);
-                    CHECK(text.starts_with(expected));
+                    CHECK(text.starts_with(c.says + "\n\n"));
                     CHECK(text.ends_with(" (Fehler 2)"));
                     REQUIRE(GetDlgItem(box, IDOK));
                     PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
                 }
                 REQUIRE(run.ended(20000));
                 CHECK(run.exitCode() == 2);
-                REQUIRE(MoveFileW(aside.c_str(), core.c_str()));
+                CHECK(run.waitForAll(5000));
+                if (c.coreAside)
+                    REQUIRE(MoveFileW(aside.c_str(), core.c_str()));
                 checkInstalled();
+                INFO("added to %TEMP%: ", listed(addedTo(tempFolder(), tempBefore)));
+                CHECK(addedTo(tempFolder(), tempBefore).empty());
             }
     }
 
