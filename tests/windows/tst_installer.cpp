@@ -26,8 +26,8 @@
 #include <cwchar>
 #include <cwctype>
 #include <functional>
-#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
