@@ -1,10 +1,10 @@
 // Uninstall.exe, what Apps & features and scripts start. The uninstaller
 // itself is NSIS's, Uninstall.dat beside this program: it has to run from
-// elsewhere to remove its folder, and started there by NSIS's own stub it ends
-// before the work is done, with 0. So this program starts a copy of it in
-// %TEMP% with the folder as " _?=" (which NSIS takes from the end of its
-// command line, unquoted), waits for it and ends with its exit code:
-// 0 removed, 1 cancelled, 2 refused or failed.
+// elsewhere to remove its folder, and NSIS's own stub, which starts such a
+// copy, ends at once with 0. So this program starts a copy of it in %TEMP%
+// with the folder as " _?=" (which NSIS takes from the end of its command
+// line, unquoted), waits for it and ends with its exit code: 0 removed,
+// 1 cancelled, 2 refused or failed.
 // No C++ library beyond its headers: the string classes would bring a
 // third of a megabyte of it into a program of a few pages.
 #include <windows.h>
@@ -17,7 +17,7 @@ namespace {
 constexpr UINT failed = 2;
 constexpr std::wstring_view core = L"Uninstall.dat";
 // NSIS reads no more of its command line (NSIS_MAX_STRLEN with its end):
-// cut shorter, the folder after " _?=" would be another one.
+// from a longer one it would take a shortened folder after " _?=", another one.
 constexpr std::size_t longestLine = 1023;
 
 // A text as long as the longest path or command line Windows has.
