@@ -2,6 +2,10 @@
 # nsis) from cmake/nsis/NSIS.template.in: cpack -G NSIS in the build folder
 # writes Kulissenhof-<version>-win32-setup.exe.
 install(TARGETS Kulissenhof RUNTIME DESTINATION .)
+# Uninstall.exe: packed by the template itself (CPACK_NSIS_UNINSTALL_FRONT), which
+# removes it otherwise than the files CPack lists, as it runs while they go.
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${PROJECT_BINARY_DIR}/packaging/windows)
+set(CPACK_NSIS_UNINSTALL_FRONT ${PROJECT_BINARY_DIR}/packaging/windows/Uninstall.exe)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)

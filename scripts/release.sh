@@ -22,8 +22,9 @@
 # Signing (Authenticode, osslsigncode): with KULISSENHOF_SIGN_CERT and
 # KULISSENHOF_SIGN_KEY (PEM files), or KULISSENHOF_SIGN_PKCS12 (and
 # KULISSENHOF_SIGN_PASSWORD), the release holds in signed/ the signed exe, the zip
-# and the installer packed from it, the installer signed, their detached
-# signatures (*.sig) and a SHA256SUMS of its own. KULISSENHOF_SIGN_TIMESTAMP names
+# and the installer packed from it and from the signed Uninstall.exe, the
+# installer signed, their detached signatures (*.sig, Uninstall.exe's too) and a
+# SHA256SUMS of its own. KULISSENHOF_SIGN_TIMESTAMP names
 # a time-stamping server (RFC 3161); without one the signature carries none.
 set -euo pipefail
 usage() {
@@ -252,6 +253,7 @@ cpack -G NSIS --config "$build/windows/CPackConfig.cmake" -B "$build/windows"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/windows/CMakeCache.txt")
 exe=$build/windows/Kulissenhof.exe
+uninstall=$build/windows/packaging/windows/Uninstall.exe
 zip=$build/windows/Kulissenhof-$version-win32.zip
 setup=$build/windows/Kulissenhof-$version-win32-setup.exe
 deb=$(ls "$build"/linux/kulissenhof_*.deb)
@@ -262,17 +264,19 @@ cp "$deb" "$exe" "$zip" "$setup" "$out/"
 (cd "$out" && sha256sum "${names[@]}" >SHA256SUMS)
 write_buildinfo "$out/Kulissenhof-$version.buildinfo" "${names[@]}"
 
-# Signed: the exe, the zip and the installer packed from it, the installer signed;
-# each signature also apart, to be attached to a rebuilt file.
+# Signed: the exe and the installer's Uninstall.exe, the zip and the installer
+# packed from them, the installer signed; each signature also apart, to be
+# attached to a rebuilt file.
 if [ ${#sign_args[@]} -gt 0 ] || [ $attach -eq 1 ]; then
     sign "$exe"
+    sign "$uninstall"
     rm -f "$zip"
     cmake --build "$build/windows" --target kulissenhof_zip
     cpack -G NSIS --config "$build/windows/CPackConfig.cmake" -B "$build/windows"
     sign "$setup"
     mkdir "$out/signed"
     cp "$exe" "$zip" "$setup" "$out/signed/"
-    for file in "$exe" "$setup"; do
+    for file in "$exe" "$uninstall" "$setup"; do
         osslsigncode extract-signature -in "$file" -out "$out/signed/$(basename "$file").sig" >/dev/null
     done
     (cd "$out/signed" && sha256sum "${names[@]:1}" >SHA256SUMS)

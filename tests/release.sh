@@ -8,11 +8,13 @@
 # the same bytes. What release.sh refuses: a tree not as committed, an untracked
 # file, a changelog that does not fit. A stray file named as a generated one
 # beside the sources changes nothing. Then the files themselves: the package's
-# checks and a trial install, the exe's hardening and, under Wine, its icon,
-# version block, manifest and closing (tst_program); and signed releases with a
+# checks and a trial install, the hardening of the exe and of Uninstall.exe,
+# under Wine the exe's icon, version block, manifest and closing
+# (tst_program); and signed releases with a
 # throw-away certificate: osslsigncode accepts exe and installer, the detached
 # signatures attached to the unsigned files give the signed ones byte for byte,
-# the signed exe runs, the signed installer installs it.
+# the signed exe runs, the signed installer installs it and a signed
+# Uninstall.exe.
 #
 #   release.sh TST_PROGRAM.exe
 set -euo pipefail
@@ -189,6 +191,8 @@ apt-get install -s -q "$first"/kulissenhof_*_amd64.deb >"$work/apt.log" 2>&1 ||
 
 bash tests/windows/pe_hardening.sh "$first/Kulissenhof.exe" "$source_dir/build-dist/windows/Kulissenhof.map" ||
     failed "the exe's hardening"
+bash tests/windows/pe_hardening.sh "$source_dir/build-dist/windows/packaging/windows/Uninstall.exe" \
+    "$source_dir/build-dist/windows/packaging/windows/Uninstall.map" || failed "Uninstall.exe's hardening"
 
 # Signed, once from PEM files and once from a PKCS#12 file with its password.
 sign=$work/sign
@@ -216,6 +220,7 @@ for credentials in "KULISSENHOF_SIGN_CERT=$sign/cert.pem KULISSENHOF_SIGN_KEY=$s
             { cat "$work/verify.log"; failed "osslsigncode does not accept the signed $file ($credentials)"; }
         [ -s "$signed/signed/$file.sig" ] || failed "no detached signature of $file ($credentials)"
     done
+    [ -s "$signed/signed/Uninstall.exe.sig" ] || failed "no detached signature of Uninstall.exe ($credentials)"
     # The detached signature on the rebuilt exe gives the signed exe byte for byte, and back.
     rm -f "$work/attached.exe" "$work/unsigned.exe"
     osslsigncode attach-signature -sigin "$signed/signed/Kulissenhof.exe.sig" -CAfile "$sign/cert.pem" \
@@ -252,6 +257,8 @@ bash scripts/wine-env.sh exec "$work/wine" "$signed_setup" /S '/D=C:\Kulissenhof
     { cat "$work/setup.log"; failed "the signed installer fails"; }
 cmp -s "$work/wine/wine/drive_c/Kulissenhof/Kulissenhof.exe" "${signed_dirs[0]}/signed/Kulissenhof.exe" ||
     failed "the signed installer did not install the signed exe"
+osslsigncode verify -CAfile "$sign/cert.pem" -in "$work/wine/wine/drive_c/Kulissenhof/Uninstall.exe" >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log"; failed "the signed installer did not install a signed Uninstall.exe"; }
 
 [ $fail -eq 0 ] && echo "release: reproducible, signed and checked: 1 passed, 0 failed"
 exit $fail

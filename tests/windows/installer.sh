@@ -3,8 +3,10 @@
 # CPack, opens and cancels its wizard, installs it silently, checks the program
 # and its entries in their installed places, tries to uninstall and install over
 # it while it runs, uninstalls it silently through its registered command,
-# installs into new nested folders and uninstalls from there, and finds no file
-# and no registry value more than before.
+# installs into new nested folders and uninstalls from there (once with %TEMP%
+# on another file system, which Wine takes for another volume), and finds no
+# file and no registry value more than before, but for the files Windows
+# deletes at the next restart.
 #
 #   installer.sh DIR CPACK CPACK-CONFIG PROGRAM.exe TST_INSTALLER.exe
 set -euo pipefail
@@ -30,7 +32,8 @@ setup=$(find "$dir/package" -maxdepth 1 -name 'Kulissenhof-*-win32-setup.exe')
 echo "made $(basename "$setup"): $(stat -c %s "$setup") bytes"
 
 export WINE_LOCALE=${WINE_LOCALE:-de_DE.UTF-8}
-trap '"$env_script" down "$dir/wine-env"' EXIT
+other_volume=$(mktemp -d /dev/shm/kulissenhof-temp.XXXXXX)
+trap '"$env_script" down "$dir/wine-env"; rm -rf "$other_volume"' EXIT
 # Killed on its timeout, it still takes its Wine and display down.
 trap 'exit 1' TERM INT
 "$env_script" up "$dir/wine-env"
@@ -38,10 +41,18 @@ eval "$("$env_script" env "$dir/wine-env" | grep '^export WINEPREFIX=')"
 wine() { "$env_script" exec "$dir/wine-env" "$@"; }
 windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
 
-# Every file of the prefix's C: drive but the uninstaller's copy of itself,
-# which Windows deletes at the next restart, as NSIS asks it to.
+[ "$(stat -c %d "$other_volume")" != "$(stat -c %d "$WINEPREFIX/drive_c")" ] ||
+    fail "$other_volume is on the file system of $WINEPREFIX: another volume is needed for %TEMP%"
+# What Windows deletes at the next restart (MoveFileEx's list), as paths of the C: drive.
+deleted_at_restart() {
+    { wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null || true; } |
+        sed -n 's/^ *PendingFileRenameOperations *REG_MULTI_SZ *//p' | sed 's/\\0/\n/g' |
+        sed -n 's/^\\??\\C:\(\\.*[^\\]\)\\*$/.\1/p' | tr '\\' /
+}
+# Every file of the prefix's C: drive but those; the uninstaller that waited
+# for NSIS's is moved into %TEMP% and deleted from there.
 files() {
-    (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp/~nsu*.tmp' -prune -o -print | LC_ALL=C sort)
+    (cd "$WINEPREFIX/drive_c" && find . | LC_ALL=C sort | grep -vxF -f <(deleted_at_restart))
 }
 # The machine's and the user's Software keys as text, without Wine's own
 # keys, where it keeps settings of the moment such as the mouse's.
@@ -65,7 +76,7 @@ wine "$tester" -ts=installed
 wine "$tester" -ts=running "$(windows_path "$setup")"
 
 wine "$tester" -ts=uninstall
-wine "$tester" -ts=nested "$(windows_path "$setup")"
+KULISSENHOF_OTHER_VOLUME=$(windows_path "$other_volume") wine "$tester" -ts=nested "$(windows_path "$setup")"
 files >"$dir/files-after"
 registry >"$dir/registry-after"
 status=0

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The hardening of a built Kulissenhof.exe, read from its PE header and its link
-# map: ASLR and DEP flags, no time stamp, the stack protector linked in from the
-# static libssp (its symbols in the map, its message in the stripped exe, no
-# libssp DLL).
+# The hardening of a built exe (Kulissenhof.exe, the installer's Uninstall.exe),
+# read from its PE header and its link map: ASLR and DEP flags, no time stamp,
+# the stack protector linked in from the static libssp (its symbols in the map,
+# its message in the stripped exe, no libssp DLL).
 #
 #   pe_hardening.sh PROGRAM.exe LINK.map
 set -euo pipefail

@@ -4,9 +4,13 @@
 //   tst_installer -ts=installed          after SETUP.exe /S: the entry under Apps & features,
 //                                        the folder, the Start-menu link, the program started by it
 //   tst_installer -ts=running SETUP.exe  while the installed program runs, neither the
-//                                        uninstaller nor SETUP.exe changes anything
+//                                        uninstaller nor SETUP.exe changes anything; nor does
+//                                        the uninstaller where it cannot run NSIS's
 //   tst_installer -ts=uninstall          the registered quiet uninstall removes all of it
-//   tst_installer -ts=nested SETUP.exe   an install into new nested folders removes them again
+//   tst_installer -ts=nested SETUP.exe   an install into new nested folders removes them again,
+//                                        however the uninstaller is started
+// Every uninstall is waited for as a script waits: for the started process alone,
+// whose exit code must be the uninstall's own.
 #define DOCTEST_CONFIG_IMPLEMENT
 #include <windows.h>
 
@@ -19,10 +23,11 @@
 #include "texte.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <functional>
-#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -260,15 +265,14 @@ HWND buttonOf(HWND window, const char *caption)
     return nullptr;
 }
 
-// A program and every process it starts, in a job object: done when the last
-// of them has ended, as the uninstaller's copy of itself in %TEMP% has to be
-// waited for too, and its exit code is that of the last one: the started
-// uninstaller only starts the copy and ends with 0, the copy does the work.
-// Whatever still runs at the end of a test is ended.
+// A program and every process it starts, in a job object: the program's own
+// end and exit code are what a script sees; the job tells when the last of
+// them has ended. Whatever still runs at the end of a test is ended.
 class Started
 {
 public:
-    explicit Started(std::wstring commandLine)
+    // environment: NUL-separated, as CreateProcessW takes it; empty for the test's own.
+    explicit Started(std::wstring commandLine, const std::wstring &environment = {})
     {
         allEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         REQUIRE(allEnded);
@@ -283,8 +287,10 @@ public:
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
         INFO("command line: ", utf8(commandLine));
-        REQUIRE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                               nullptr, &startup, &started));
+        std::wstring block = environment;
+        REQUIRE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                               CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
+                               block.empty() ? nullptr : block.data(), nullptr, &startup, &started));
         process = started.hProcess;
         id = started.dwProcessId;
         const bool inJob = AssignProcessToJobObject(job, process);
@@ -294,7 +300,6 @@ public:
             ResumeThread(started.hThread);
         CloseHandle(started.hThread);
         REQUIRE(inJob);
-        // A process the job starts is opened at once, before it can end unseen.
         watcher = std::thread(&Started::watch, this);
     }
     ~Started()
@@ -302,9 +307,6 @@ public:
         TerminateJobObject(job, 1);
         PostQueuedCompletionStatus(port, 0, stopKey, nullptr);
         watcher.join();
-        for (const Child &child : children)
-            if (child.process)
-                CloseHandle(child.process);
         CloseHandle(process);
         CloseHandle(port);
         CloseHandle(job);
@@ -313,21 +315,17 @@ public:
     Started(const Started &) = delete;
     Started &operator=(const Started &) = delete;
 
+    // True once the started program has ended.
+    bool ended(DWORD milliseconds) { return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0; }
+
     // True once no process of the job runs any more.
     bool waitForAll(DWORD milliseconds) { return WaitForSingleObject(allEnded, milliseconds) == WAIT_OBJECT_0; }
 
-    // The exit code of the process of the job that ended last; STILL_ACTIVE
-    // while none has ended, and if that one could not be opened in time.
+    // The started program's exit code; STILL_ACTIVE while it runs.
     DWORD exitCode()
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        HANDLE last = lastEnded == id ? process : nullptr;
-        for (const Child &child : children)
-            if (child.id == lastEnded)
-                last = child.process;
         DWORD code = STILL_ACTIVE;
-        if (last)
-            GetExitCodeProcess(last, &code);
+        GetExitCodeProcess(process, &code);
         return code;
     }
 
@@ -335,11 +333,6 @@ public:
     DWORD id = 0;
 
 private:
-    struct Child
-    {
-        DWORD id;
-        HANDLE process;
-    };
     static constexpr ULONG_PTR stopKey = 1;
 
     void watch()
@@ -350,14 +343,7 @@ private:
             LPOVERLAPPED data = nullptr;
             if (!GetQueuedCompletionStatus(port, &message, &key, &data, INFINITE) || key == stopKey)
                 return;
-            const auto processId = DWORD(reinterpret_cast<ULONG_PTR>(data));
-            std::lock_guard<std::mutex> lock(mutex);
-            if (message == JOB_OBJECT_MSG_NEW_PROCESS && processId != id)
-                children.push_back(
-                    {processId, OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId)});
-            else if (message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS)
-                lastEnded = processId;
-            else if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+            if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
                 SetEvent(allEnded);
         }
     }
@@ -366,9 +352,6 @@ private:
     HANDLE port = nullptr;
     HANDLE allEnded = nullptr;
     std::thread watcher;
-    std::mutex mutex;
-    std::vector<Child> children;
-    DWORD lastEnded = 0;
 };
 
 std::wstring inQuotes(const std::wstring &path)
@@ -376,12 +359,15 @@ std::wstring inQuotes(const std::wstring &path)
     return L'"' + path + L'"';
 }
 
-// The uninstaller's first page, shown by its copy of itself in %TEMP%.
+// The uninstaller's first page, shown by its copy in %TEMP%.
 HWND uninstallerPage()
 {
     return topWindow(
         [](HWND window) { return classOf(window) == L"#32770" && buttonOf(window, "&Deinstallieren") != nullptr; });
 }
+
+// The program, the uninstaller that the entry starts, and NSIS's uninstaller that it runs.
+const std::vector<std::string> installedFiles{"Kulissenhof.exe", "Uninstall.dat", "Uninstall.exe"};
 
 std::wstring uninstaller(const std::wstring &folder = installFolder())
 {
@@ -393,7 +379,7 @@ void checkInstalled(const std::wstring &folder = installFolder())
 {
     const std::vector<std::string> files = filesIn(folder);
     INFO("files: ", listed(files));
-    CHECK(files == std::vector<std::string>{"Kulissenhof.exe", "Uninstall.exe"});
+    CHECK(files == installedFiles);
     CHECK(exists(startMenuLink()));
     CHECK(lower(entry(L"InstallLocation")) == lower(folder));
     CHECK(lower(entry(L"QuietUninstallString")) == lower(inQuotes(uninstaller(folder)) + L" /S"));
@@ -449,6 +435,94 @@ std::wstring imageOf(HANDLE process)
     if (!QueryFullProcessImageNameW(process, 0, path, &size))
         return {};
     return std::wstring(path, size);
+}
+
+
+std::wstring tempFolder()
+{
+    wchar_t path[MAX_PATH + 1] = L"";
+    REQUIRE(GetTempPathW(DWORD(std::size(path)), path));
+    std::wstring folder = path;
+    while (folder.ends_with(L'\\'))
+        folder.pop_back();
+    return folder;
+}
+
+std::vector<std::string> addedTo(const std::wstring &folder, const std::vector<std::string> &before)
+{
+    std::vector<std::string> added;
+    for (const std::string &name : filesIn(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            added.push_back(name);
+    return added;
+}
+
+// The paths Windows deletes at the next restart (MoveFileEx's list), lower case,
+// without a trailing backslash.
+std::vector<std::wstring> deletedAtRestart()
+{
+    std::vector<std::wstring> paths;
+    DWORD size = 0;
+    const wchar_t *const key = L"System\\CurrentControlSet\\Control\\Session Manager";
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, nullptr,
+                     &size) != ERROR_SUCCESS)
+        return paths;
+    std::wstring list(size / sizeof(wchar_t) + 1, L'\0');
+    REQUIRE(RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
+                         list.data(), &size) == ERROR_SUCCESS);
+    // Pairs of source and target; an empty target deletes the source.
+    std::vector<std::wstring> names;
+    for (std::size_t at = 0; at < list.size() && names.size() < 100000;) {
+        const std::size_t end = list.find(L'\0', at);
+        names.push_back(list.substr(at, end - at));
+        if (end == std::wstring::npos)
+            break;
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < names.size(); i += 2) {
+        std::wstring path = names[i];
+        if (path.empty() || !names[i + 1].empty())
+            continue;
+        if (path.starts_with(L"\\??\\"))
+            path.erase(0, 4);
+        while (path.ends_with(L'\\'))
+            path.pop_back();
+        paths.push_back(lower(path));
+    }
+    return paths;
+}
+
+bool toBeDeleted(const std::wstring &path)
+{
+    const std::vector<std::wstring> paths = deletedAtRestart();
+    return std::find(paths.begin(), paths.end(), lower(path)) != paths.end();
+}
+
+// Those of the names in the folder that the next restart does not delete.
+std::vector<std::string> notToBeDeleted(const std::wstring &folder, const std::vector<std::string> &names)
+{
+    std::vector<std::string> staying;
+    for (const std::string &name : names)
+        if (!toBeDeleted(folder + L"\\" + wide(name.c_str())))
+            staying.push_back(name);
+    return staying;
+}
+
+// The test's environment with TEMP and TMP in that folder, as CreateProcessW takes it.
+std::wstring withTemp(const std::wstring &folder)
+{
+    std::wstring block;
+    wchar_t *own = GetEnvironmentStringsW();
+    REQUIRE(own);
+    for (const wchar_t *variable = own; *variable; variable += std::wcslen(variable) + 1) {
+        const std::wstring name = lower(std::wstring(variable).substr(0, std::wstring(variable).find(L'=')));
+        if (name != L"temp" && name != L"tmp")
+            block.append(variable).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(own);
+    for (const wchar_t *name : {L"TEMP=", L"TMP="})
+        block.append(name).append(folder).push_back(L'\0');
+    return block;
 }
 
 } // namespace
@@ -535,7 +609,23 @@ TEST_SUITE("installed")
     {
         const std::vector<std::string> files = filesIn(installFolder());
         INFO("files: ", listed(files));
-        CHECK(files == std::vector<std::string>{"Kulissenhof.exe", "Uninstall.exe"});
+        CHECK(files == installedFiles);
+    }
+
+    TEST_CASE("the uninstaller that the entry starts has the program's icon and asks for administrator rights")
+    {
+        const std::wstring program = uninstaller();
+        CHECK(ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0) == 1);
+        HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        REQUIRE(image);
+        std::string manifest;
+        if (HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)))
+            if (HGLOBAL loaded = LoadResource(image, found))
+                manifest.assign(static_cast<const char *>(LockResource(loaded)), SizeofResource(image, found));
+        FreeLibrary(image);
+        INFO("manifest: ", manifest);
+        CHECK(manifest.find(R"(<requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>)") !=
+              std::string::npos);
     }
 
     TEST_CASE("the Start-menu entry starts the installed program, which closes with exit code 0")
@@ -585,36 +675,82 @@ TEST_SUITE("running")
     TEST_CASE("while Kulissenhof runs, a silent uninstall or install fails with exit code 2 and changes nothing")
     {
         REQUIRE_FALSE(setupProgram.empty());
-        // As a script that wants the real exit code runs it: a copy of the uninstaller, in place.
-        wchar_t temp[MAX_PATH] = L"";
-        REQUIRE(GetTempPathW(MAX_PATH, temp));
-        const std::wstring copy = std::wstring(temp) + L"Uninstall.exe";
         const struct
         {
             const char *name;
             std::wstring command;
-            bool copied;
         } cases[] = {
-            {"the registered quiet uninstall", entry(L"QuietUninstallString"), false},
-            {"a copy of the uninstaller with _?=", inQuotes(copy) + L" /S _?=" + installFolder(), true},
-            // Not seen by NSIS: the stub's copy refuses (the stub itself ends with 0).
+            {"the registered quiet uninstall", entry(L"QuietUninstallString")},
+            // NSIS sees a quoted _?= only as a word: NSIS's stub would end with 0 at once.
             {"the uninstaller with a quoted _?=",
-             inQuotes(uninstaller()) + L" /S " + inQuotes(L"_?=" + installFolder()), false},
-            {"a silent install over it", inQuotes(setupProgram) + L" /S", false},
+             inQuotes(uninstaller()) + L" /S " + inQuotes(L"_?=" + installFolder())},
+            {"the uninstaller with _?= last, unquoted", inQuotes(uninstaller()) + L" /S _?=" + installFolder()},
+            {"a silent install over it", inQuotes(setupProgram) + L" /S"},
         };
         for (const auto &c : cases)
             SUBCASE(c.name)
             {
-                if (c.copied)
-                    REQUIRE(CopyFileW(uninstaller().c_str(), copy.c_str(), FALSE));
                 Running kasse;
                 Started run(c.command);
-                REQUIRE(run.waitForAll(30000));
+                REQUIRE(run.ended(30000));
                 CHECK(run.exitCode() == 2);
+                // Nothing it started runs on.
+                CHECK(run.waitForAll(5000));
                 CHECK(IsWindow(kasse.window));
                 checkInstalled();
-                if (c.copied)
-                    DeleteFileW(copy.c_str());
+            }
+    }
+
+    TEST_CASE("where it cannot run NSIS's uninstaller, the uninstaller fails with exit code 2, silent or saying why")
+    {
+        const std::wstring core = installFolder() + L"\\Uninstall.dat";
+        const std::wstring aside = installFolder() + L"\\Uninstall.dat.beiseite";
+        // NSIS reads 1023 characters of its command line: with these arguments the
+        // folder after " _?=" would lose its last few (as many as the copy's name
+        // in %TEMP%, of up to four hex digits, is shorter): another folder.
+        const std::size_t copyName = tempFolder().size() + std::wstring_view(L"\\Kul0000.tmp").size();
+        const std::wstring tooLong =
+            entry(L"QuietUninstallString") + L" /" +
+            std::wstring(1023 + 6 - (2 + copyName + 5 + 4 + installFolder().size()), L'x');
+        const std::string missing = "Kulissenhof kann nicht deinstalliert werden: Eine Datei fehlt.\n\n" + utf8(core);
+        const struct
+        {
+            const char *name;
+            std::wstring command;
+            bool coreAside;
+            std::string says; // empty: no box
+        } cases[] = {
+            {"Uninstall.dat missing, the registered quiet uninstall", entry(L"QuietUninstallString"), true, ""},
+            {"Uninstall.dat missing, the registered uninstall", entry(L"UninstallString"), true, missing},
+            {"a command line too long for NSIS", tooLong, false, ""},
+        };
+        for (const auto &c : cases)
+            SUBCASE(c.name)
+            {
+                if (c.coreAside)
+                    REQUIRE(MoveFileW(core.c_str(), aside.c_str()));
+                const std::vector<std::string> tempBefore = filesIn(tempFolder());
+                Started run(c.command);
+                if (!c.says.empty()) {
+                    HWND box = nullptr;
+                    REQUIRE(waitFor([&] {
+                        return (box = topWindow(run.id, L"#32770", L"Deinstallation von Kulissenhof")) != nullptr;
+                    }));
+                    const std::string text = utf8(textOf(GetDlgItem(box, 0xFFFF)));
+                    INFO("the box says: ", text);
+                    CHECK(text.starts_with(c.says + "\n\n"));
+                    CHECK(text.ends_with(" (Fehler 2)"));
+                    REQUIRE(GetDlgItem(box, IDOK));
+                    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+                }
+                REQUIRE(run.ended(20000));
+                CHECK(run.exitCode() == 2);
+                CHECK(run.waitForAll(5000));
+                if (c.coreAside)
+                    REQUIRE(MoveFileW(aside.c_str(), core.c_str()));
+                checkInstalled();
+                INFO("added to %TEMP%: ", listed(addedTo(tempFolder(), tempBefore)));
+                CHECK(addedTo(tempFolder(), tempBefore).empty());
             }
     }
 
@@ -649,7 +785,7 @@ TEST_SUITE("running")
                 REQUIRE(GetDlgItem(box, IDCANCEL));
                 CHECK_FALSE(GetDlgItem(box, IDOK));
                 PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
-                REQUIRE(run.waitForAll(20000));
+                REQUIRE(run.ended(20000));
                 CHECK(run.exitCode() == 1);
                 CHECK(IsWindow(kasse.window));
                 checkInstalled();
@@ -675,7 +811,7 @@ TEST_SUITE("running")
         HWND cancel = buttonOf(wizard, "Abbrechen");
         REQUIRE(cancel);
         PostMessageW(cancel, BM_CLICK, 0, 0);
-        REQUIRE(run.waitForAll(20000));
+        REQUIRE(run.ended(20000));
         CHECK(run.exitCode() == 1);
         checkInstalled();
     }
@@ -695,7 +831,7 @@ TEST_SUITE("running")
         HWND close = buttonOf(wizard, "Abbrechen");
         REQUIRE(close);
         PostMessageW(close, BM_CLICK, 0, 0);
-        REQUIRE(run.waitForAll(20000));
+        REQUIRE(run.ended(20000));
         CHECK(run.exitCode() == 2);
         CHECK(IsWindow(kasse.window));
         checkInstalled();
@@ -704,24 +840,40 @@ TEST_SUITE("running")
 
 TEST_SUITE("uninstall")
 {
-    TEST_CASE("the registered quiet uninstall removes the files, the folder, the link and the entry")
+    TEST_CASE("the registered quiet uninstall has removed the files, the folder, the link and the entry when it ends")
     {
         const std::wstring command = entry(L"QuietUninstallString");
         REQUIRE(command != L"<none>");
+        const std::vector<std::string> tempBefore = filesIn(tempFolder());
         Started uninstall(command);
-        REQUIRE(uninstall.waitForAll(30000));
+        REQUIRE(uninstall.ended(30000));
         CHECK(uninstall.exitCode() == 0);
-        INFO("left in the folder: ", listed(filesIn(installFolder())));
-        checkNothingInstalled();
+        {
+            INFO("left in the folder: ", listed(filesIn(installFolder())));
+            checkNothingInstalled();
+        }
+        CHECK(uninstall.waitForAll(5000));
+        // In %TEMP% the uninstaller that waited, moved there, and nothing else:
+        // NSIS's copy is gone, and the moved one goes at the next restart.
+        const std::vector<std::string> added = addedTo(tempFolder(), tempBefore);
+        INFO("added to %TEMP%: ", listed(added));
+        CHECK(added.size() == 1);
+        CHECK(notToBeDeleted(tempFolder(), added).empty());
     }
 }
 
 TEST_SUITE("nested")
 {
-    TEST_CASE("the uninstaller removes the folders the installer made, if they are empty, and no other")
+    TEST_CASE("however started, the uninstaller removes the folders the installer made, if they are empty, and no other")
     {
         REQUIRE_FALSE(setupProgram.empty());
-        const std::wstring top = L"C:\\Kasse \u00c4 \u00d6";
+        // Blanks and what a shell would read: the folder is never given to one.
+        const std::wstring top = L"C:\\Kasse & 100 % \u00c4 \u00d6";
+        wchar_t otherVolume[MAX_PATH] = L"";
+        // installer.sh names a folder on another file system, a volume of its own to Wine.
+        REQUIRE(GetEnvironmentVariableW(L"KULISSENHOF_OTHER_VOLUME", otherVolume, MAX_PATH));
+        REQUIRE(exists(otherVolume));
+        enum How { quiet, quotedFolder, folderLast, pages, tempElsewhere };
         const struct
         {
             const char *name;
@@ -730,13 +882,19 @@ TEST_SUITE("nested")
             int installs;
             const wchar_t *fileAdded;
             bool topStays;
+            How how;
         } cases[] = {
-            {"two new folders", top + L"\\Kulissenhof", false, 1, nullptr, false},
-            {"three new folders", top + L"\\Abend\\Kulissenhof", false, 1, nullptr, false},
-            {"installed twice", top + L"\\Kulissenhof", false, 2, nullptr, false},
-            {"the upper folder was there", top + L"\\Kulissenhof", true, 1, nullptr, true},
-            {"into an empty folder that was there", top, true, 1, nullptr, true},
-            {"a file was put beside the program's folder", top + L"\\Kulissenhof", false, 1, L"\\Notiz.txt", true},
+            {"two new folders", top + L"\\Kulissenhof", false, 1, nullptr, false, quiet},
+            {"three new folders, a quoted _?= given", top + L"\\Abend\\Kulissenhof", false, 1, nullptr, false,
+             quotedFolder},
+            {"installed twice, _?= given last", top + L"\\Kulissenhof", false, 2, nullptr, false, folderLast},
+            {"the upper folder was there, through the uninstaller's pages", top + L"\\Kulissenhof", true, 1, nullptr,
+             true, pages},
+            {"into an empty folder that was there", top, true, 1, nullptr, true, quiet},
+            {"a file was put beside the program's folder", top + L"\\Kulissenhof", false, 1, L"\\Notiz.txt", true,
+             quiet},
+            {"%TEMP% on another volume: the folders go at the next restart", top + L"\\Kulissenhof", false, 1, nullptr,
+             false, tempElsewhere},
         };
         for (const auto &c : cases)
             SUBCASE(c.name)
@@ -745,7 +903,7 @@ TEST_SUITE("nested")
                     REQUIRE(CreateDirectoryW(top.c_str(), nullptr));
                 for (int i = 0; i < c.installs; ++i) {
                     Started setup(inQuotes(setupProgram) + L" /S /D=" + c.folder);
-                    REQUIRE(setup.waitForAll(30000));
+                    REQUIRE(setup.ended(30000));
                     CHECK(setup.exitCode() == 0);
                 }
                 checkInstalled(c.folder);
@@ -756,16 +914,52 @@ TEST_SUITE("nested")
                     CloseHandle(file);
                 }
 
-                Started uninstall(entry(L"QuietUninstallString"));
-                REQUIRE(uninstall.waitForAll(30000));
+                const std::wstring registered = entry(c.how == pages ? L"UninstallString" : L"QuietUninstallString");
+                std::wstring command = registered;
+                std::wstring environment;
+                if (c.how == quotedFolder)
+                    command += L" " + inQuotes(L"_?=" + c.folder);
+                else if (c.how == folderLast)
+                    command += L" _?=" + c.folder;
+                else if (c.how == tempElsewhere)
+                    environment = withTemp(otherVolume);
+                Started uninstall(command, environment);
+                if (c.how == pages) {
+                    HWND wizard = nullptr;
+                    REQUIRE(waitFor([&] { return (wizard = uninstallerPage()) != nullptr; }));
+                    PostMessageW(buttonOf(wizard, "&Deinstallieren"), BM_CLICK, 0, 0);
+                    HWND close = nullptr;
+                    INFO("the uninstaller shows: ", shownBy(wizard));
+                    REQUIRE(waitFor([&] {
+                        return shows(wizard, "Die Deinstallation ist vollständig") &&
+                               (close = buttonOf(wizard, "&Beenden")) != nullptr && IsWindowEnabled(close);
+                    }));
+                    PostMessageW(close, BM_CLICK, 0, 0);
+                }
+                // When it ends, all is done.
+                REQUIRE(uninstall.ended(30000));
                 CHECK(uninstall.exitCode() == 0);
-                // The program's folder goes unless it was there before; then it stays, emptied.
-                const bool folderWasThere = c.topExisted && c.folder == top;
-                CHECK(exists(c.folder) == folderWasThere);
-                INFO("left in the folder: ", listed(filesIn(c.folder)));
-                CHECK(filesIn(c.folder).empty());
                 CHECK_FALSE(keyExists(uninstallKey));
-                CHECK(exists(top) == c.topStays);
+                const bool folderWasThere = c.topExisted && c.folder == top;
+                if (c.how == tempElsewhere) {
+                    // Moved to another volume, Windows copies a file; the running one stays.
+                    INFO("left in the folder: ", listed(filesIn(c.folder)));
+                    CHECK(filesIn(c.folder) == std::vector<std::string>{"Uninstall.exe"});
+                    CHECK(notToBeDeleted(c.folder, filesIn(c.folder)).empty());
+                    CHECK(toBeDeleted(c.folder));
+                    CHECK(toBeDeleted(top));
+                    CHECK(filesIn(otherVolume).empty());
+                    // What the restart would do.
+                    REQUIRE(uninstall.waitForAll(5000));
+                    CHECK(DeleteFileW(uninstaller(c.folder).c_str()));
+                    CHECK(RemoveDirectoryW(c.folder.c_str()));
+                } else {
+                    // The program's folder goes unless it was there before; then it stays, emptied.
+                    CHECK(exists(c.folder) == folderWasThere);
+                    INFO("left in the folder: ", listed(filesIn(c.folder)));
+                    CHECK(filesIn(c.folder).empty());
+                    CHECK(exists(top) == c.topStays);
+                }
                 if (c.fileAdded)
                     CHECK(exists(top + c.fileAdded));
 
