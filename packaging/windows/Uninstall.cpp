@@ -183,7 +183,7 @@ UINT run()
     self.resize(selfLength > Text::capacity ? 0 : selfLength);
     const std::size_t slash = self.view().find_last_of(L'\\');
     if (selfLength == 0 || selfLength > Text::capacity || slash == std::wstring_view::npos)
-        return refuse(quiet, L"Sein Ordner ist nicht zu ermitteln.", {}, GetLastError());
+        return refuse(quiet, L"Der Programmordner lässt sich nicht ermitteln.", {}, GetLastError());
     const std::wstring_view folder = self.view().substr(0, slash);
     uninstaller += folder;
     uninstaller += L"\\";
@@ -195,13 +195,13 @@ UINT run()
     wchar_t copy[MAX_PATH] = L"";
     const DWORD tempLength = GetTempPathW(DWORD(std::size(temp)), temp);
     if (tempLength == 0 || tempLength > std::size(temp) || !GetTempFileNameW(temp, L"Kul", 0, copy))
-        return refuse(quiet, L"Im Ordner für temporäre Dateien ist keine Datei anzulegen.", temp, GetLastError());
+        return refuse(quiet, L"Im Ordner für temporäre Dateien lässt sich keine Datei anlegen.", temp, GetLastError());
     // Neither this program nor the copy may hold the folder as its current one: it could not go.
     SetCurrentDirectoryW(temp);
     if (!CopyFileW(uninstaller.c_str(), copy, FALSE)) {
         const DWORD error = GetLastError();
         remove(copy);
-        return refuse(quiet, L"Die Deinstallation ist nicht in den Ordner für temporäre Dateien zu kopieren.",
+        return refuse(quiet, L"Das Deinstallationsprogramm lässt sich nicht in den Ordner für temporäre Dateien kopieren.",
                       copy, error);
     }
 
@@ -212,7 +212,7 @@ UINT run()
     if (held == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         remove(copy);
-        return refuse(quiet, L"Die Kopie der Deinstallation ist nicht zu öffnen.", copy, error);
+        return refuse(quiet, L"Die Kopie des Deinstallationsprogramms lässt sich nicht öffnen.", copy, error);
     }
     const HANDLE original = CreateFileW(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                         nullptr);
@@ -222,7 +222,7 @@ UINT run()
     if (!unchanged) {
         CloseHandle(held);
         remove(copy);
-        return refuse(quiet, L"Die Kopie der Deinstallation ist verändert worden.", copy, ERROR_SUCCESS);
+        return refuse(quiet, L"Die Kopie des Deinstallationsprogramms wurde verändert.", copy, ERROR_SUCCESS);
     }
 
     line += L"\"";
@@ -246,7 +246,7 @@ UINT run()
     if (!startedOk) {
         const DWORD error = startError;
         remove(copy);
-        return refuse(quiet, L"Die Deinstallation startet nicht.", copy, error);
+        return refuse(quiet, L"Das Deinstallationsprogramm lässt sich nicht starten.", copy, error);
     }
     CloseHandle(started.hThread);
     DWORD code = failed;
