@@ -124,14 +124,17 @@ def check_takings(window):
           repr(label.get_name() if label else None))
 
 
-BOUNDARIES = [
+ALL_BOUNDARIES = [
     ("character", Atspi.TextBoundaryType.CHAR),
     ("word start", Atspi.TextBoundaryType.WORD_START),
     ("word end", Atspi.TextBoundaryType.WORD_END),
     ("sentence start", Atspi.TextBoundaryType.SENTENCE_START),
     ("sentence end", Atspi.TextBoundaryType.SENTENCE_END),
     ("line start", Atspi.TextBoundaryType.LINE_START),
+    ("line end", Atspi.TextBoundaryType.LINE_END),
 ]
+# Every kind but the line end.
+BOUNDARIES = ALL_BOUNDARIES[:-1]
 
 
 def check_field_text(window):
@@ -158,15 +161,6 @@ def check_field_text(window):
 
 INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
 
-ALL_BOUNDARIES = [
-    ("character", Atspi.TextBoundaryType.CHAR),
-    ("word start", Atspi.TextBoundaryType.WORD_START),
-    ("word end", Atspi.TextBoundaryType.WORD_END),
-    ("sentence start", Atspi.TextBoundaryType.SENTENCE_START),
-    ("sentence end", Atspi.TextBoundaryType.SENTENCE_END),
-    ("line start", Atspi.TextBoundaryType.LINE_START),
-    ("line end", Atspi.TextBoundaryType.LINE_END),
-]
 
 # Texts that begin or end without a word, blanks, and characters beyond
 # UTF-16's single units; Qt 6.4's own boundary search spun on the first five.

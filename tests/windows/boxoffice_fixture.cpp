@@ -23,6 +23,32 @@ int buttonId(Knopf knopf)
     return IDOK;
 }
 
+// The modifiers held down in the thread's key state, where the program reads
+// them, for as long as it lives.
+class HeldModifiers
+{
+public:
+    explicit HeldModifiers(Umschalter umschalter)
+    {
+        REQUIRE(GetKeyboardState(saved));
+        BYTE state[256];
+        std::copy(std::begin(saved), std::end(saved), std::begin(state));
+        if (umschalter.shift)
+            state[VK_SHIFT] |= 0x80;
+        if (umschalter.ctrl)
+            state[VK_CONTROL] |= 0x80;
+        if (umschalter.alt)
+            state[VK_MENU] |= 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldModifiers() { SetKeyboardState(saved); }
+    HeldModifiers(const HeldModifiers &) = delete;
+    HeldModifiers &operator=(const HeldModifiers &) = delete;
+
+private:
+    BYTE saved[256];
+};
+
 class Win32BoxOffice : public Fixture
 {
 public:
@@ -160,22 +186,14 @@ public:
         SetForegroundWindow(NativeHandle(kasse.form));
         SetFocus(target);
         REQUIRE(GetFocus() == target);
-        BYTE saved[256], state[256];
-        REQUIRE(GetKeyboardState(saved));
-        std::copy(std::begin(saved), std::end(saved), std::begin(state));
-        if (umschalter.shift)
-            state[VK_SHIFT] |= 0x80;
-        if (umschalter.ctrl)
-            state[VK_CONTROL] |= 0x80;
-        if (umschalter.alt)
-            state[VK_MENU] |= 0x80;
-        SetKeyboardState(state);
         const WPARAM code = taste == Taste::Leertaste ? VK_SPACE : VK_RETURN;
         const LPARAM flags = 1 | (taste == Taste::ZifferblockEnter ? LPARAM(1) << 24 : 0)
             | (umschalter.alt ? LPARAM(1) << 29 : 0) | (repeated ? LPARAM(1) << 30 : 0);
-        PostMessageW(target, umschalter.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, code, flags);
-        Kasse::post(target, umschalter.alt ? WM_SYSKEYUP : WM_KEYUP, code, flags | LPARAM(0xC0000000));
-        SetKeyboardState(saved);
+        {
+            const HeldModifiers held(umschalter);
+            PostMessageW(target, umschalter.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, code, flags);
+            Kasse::post(target, umschalter.alt ? WM_SYSKEYUP : WM_KEYUP, code, flags | LPARAM(0xC0000000));
+        }
         Application->ProcessMessages();
     }
 
@@ -191,21 +209,11 @@ public:
         SetForegroundWindow(NativeHandle(kasse.form));
         SetFocus(grid);
         REQUIRE(GetFocus() == grid);
-        BYTE saved[256], state[256];
-        REQUIRE(GetKeyboardState(saved));
-        std::copy(std::begin(saved), std::end(saved), std::begin(state));
-        if (umschalter.shift)
-            state[VK_SHIFT] |= 0x80;
-        if (umschalter.ctrl)
-            state[VK_CONTROL] |= 0x80;
-        if (umschalter.alt)
-            state[VK_MENU] |= 0x80;
-        SetKeyboardState(state);
+        const HeldModifiers held(umschalter);
         PostMessageW(grid, WM_KEYDOWN, code, 1);
         if (code == 'X' || code == '7' || code == VK_SPACE)
             PostMessageW(grid, WM_CHAR, umschalter.shift || code != 'X' ? code : L'x', 1);
         Kasse::post(grid, WM_KEYUP, code, LPARAM(0xC0000001));
-        SetKeyboardState(saved);
     }
 
     void gridMouse(Maus maus, int column, int row, bool shift) override
